@@ -1,0 +1,78 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace app {
+namespace {
+
+std::filesystem::path DefaultAssets() {
+  // Next to the binary when installed, else the source tree it was built from.
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path beside = exe.parent_path() / "assets";
+    if (std::filesystem::exists(beside / "scenes" / "build.json")) return beside;
+  }
+  return HB_ASSETS_DIR;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: haybarrow [options]\n"
+         "  --headless          run with no window, as fast as the machine allows\n"
+         "  --script FILE       run the console commands of FILE ('-' reads standard input);\n"
+         "                      with --headless, print 'N passed, M failed' and exit 1 on a failure\n"
+         "  --data-dir DIR      the persistent data folder (default $XDG_DATA_HOME/haybarrow;\n"
+         "                      a script run gets a fresh temporary one)\n"
+         "  --bot               the driving bot plays the levels\n"
+         "  --seconds S         headless run without a script: seconds of game to run (default 30)\n"
+         "  --assets DIR        the game's assets (default: beside the binary, else the source tree)\n"
+         "  --log               copy the developer log to standard error\n"
+         "  --help              this text\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+  o.assets = DefaultAssets();
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return error = a + " needs a value", false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--bot") o.bot = true;
+    else if (a == "--log") o.logToStderr = true;
+    else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      o.dataDir = v;
+    } else if (a == "--assets") {
+      if (!value(v)) return false;
+      o.assets = v;
+    } else if (a == "--seconds") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      o.seconds = std::strtod(v.c_str(), &end);
+      if (*end || o.seconds < 0) return error = "--seconds needs a number of seconds", false;
+    } else {
+      return error = "unknown option " + a, false;
+    }
+  }
+  return true;
+}
+
+std::filesystem::path DataFolder(const Options& o) {
+  if (!o.dataDir.empty()) return o.dataDir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "haybarrow";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "haybarrow";
+  return std::filesystem::temp_directory_path() / "haybarrow";
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// What a run of the game sets up around the engine: the types, the platform hooks, the console words.
+#pragma once
+#include "app/options.h"
+#include "platform/console/console.h"
+#include "platform/engine/engine.h"
+
+namespace app {
+
+void RegisterAllTypes();
+
+// The platform parts attached to one engine for the length of a run.
+class Session {
+ public:
+  Session(engine::Engine& engine, const Options& options);
+  ~Session();
+  void AddConsoleWords(console::Console& console);
+
+ private:
+  engine::Engine& engine_;
+  Options options_;
+};
+
+}  // namespace app

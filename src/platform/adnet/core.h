@@ -1,0 +1,135 @@
+// Inside the simulated SDK: the state every entry point shares, its clock, and its worker thread.
+// Not for game code; use the headers beside it.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/adnet/banner_view.h"
+#include "platform/adnet/consent.h"
+#include "platform/adnet/fullscreen_ad.h"
+#include "platform/adnet/mobile_ads.h"
+#include "platform/adnet/simulator.h"
+#include "platform/adnet/types.h"
+
+namespace adnet::detail {
+
+struct FillRule {
+  bool fill = true;
+  std::string error;
+};
+
+// A load's result, decided when it is requested: exactly one of the two is set.
+struct Outcome {
+  std::optional<ResponseInfo> response;
+  std::optional<AdError> error;
+};
+
+class Core {
+ public:
+  explicit Core(Hooks hooks);
+  ~Core();
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+
+  // The core of the live Simulator, if any.
+  static std::shared_ptr<Core> Current();
+  static void Install(const std::shared_ptr<Core>& core);
+  static void Uninstall(const Core* core);
+  // Notes in the developer log that WHAT went nowhere because no simulator runs.
+  static void NotRunning(const std::string& what);
+
+  void Start();
+  // Joins the worker and drops every completion not yet delivered; idempotent.
+  void Stop();
+
+  void Tick(double realSeconds);
+  void WaitIdle();
+  // Main-thread work for the start of the next frame; any thread.
+  void PostToMain(std::function<void()> work);
+  // Tells the application to pause or resume when what is on screen says so; main thread.
+  void SyncAppPause();
+  bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+  // --- with `mutex` held ---
+  // Counts the request of UNIT and applies the fill plan to it.
+  Outcome DecideLoadLocked(const std::string& unit);
+  ResponseInfo NextResponseLocked(const std::string& unit);
+  // COMPLETION becomes due at real time DUE, and never in the tick it was scheduled in.
+  void ScheduleLocked(double due, std::function<void()> completion);
+
+  // Guards every field below and the SDK-side fields of ads, banner views and forms.
+  std::mutex mutex;
+  bool stopped = false;
+
+  double now = 0;  // real time of the latest tick
+  uint64_t tick = 0;
+
+  double initLatency = 0;
+  double latency = 0;
+  Delivery delivery = Delivery::Worker;
+  std::vector<AdapterStatus> adapters{{std::string(kMainClassName), AdapterState::Ready, ""}};
+  FillRule fillEveryUnit;
+  std::map<std::string, FillRule, std::less<>> fillByUnit;
+  uint64_t fills = 0;
+
+  bool initAsked = false;
+  double initDue = 0;
+
+  std::vector<std::shared_ptr<FullScreenAd>> screen;  // the last one is on top
+  bool appPaused = false;
+  std::vector<std::shared_ptr<BannerView>> banners;  // in creation order, kept until shutdown
+
+  ConsentStatus answerStatus = ConsentStatus::NotRequired;
+  bool answerForm = false;
+  std::optional<std::string> nextConsentError;
+  std::optional<std::string> nextFormError;
+  ConsentStatus consentStatus = ConsentStatus::Unknown;
+  bool formAvailable = false;
+  std::optional<ConsentRequestParameters> lastConsentRequest;
+  std::shared_ptr<ConsentForm> formOnScreen;
+  std::function<void(std::optional<FormError>)> onFormDismissed;
+
+  // Since the last mark.
+  std::map<std::string, int, std::less<>> requests;
+  std::map<std::string, int, std::less<>> shown;
+  std::map<std::string, int, std::less<>> destroyed;
+  int forms = 0;
+
+ private:
+  struct Pending {
+    double due;
+    uint64_t afterTick;
+    uint64_t order;
+    std::function<void()> run;
+  };
+
+  void Deliver(std::function<void()> work, Delivery where);
+  void WorkerLoop();
+
+  const Hooks hooks_;
+  const std::thread::id mainThread_;
+
+  // Guarded by `mutex`.
+  std::vector<Pending> pending_;
+  uint64_t order_ = 0;
+  std::vector<std::function<void()>> mainQueue_;  // when there is no postToMain hook
+
+  std::mutex workMutex_;
+  std::condition_variable workReady_;
+  std::condition_variable workIdle_;
+  std::deque<std::function<void()>> work_;  // guarded by workMutex_
+  bool stopping_ = false;                   // guarded by workMutex_
+  bool busy_ = false;                       // guarded by workMutex_
+  std::thread worker_;
+};
+
+}  // namespace adnet::detail

@@ -1,0 +1,274 @@
+// The console's built-in commands.
+#include <cmath>
+
+#include "platform/console/console.h"
+#include "platform/engine/log.h"
+#include "platform/engine/ui.h"
+
+namespace console {
+
+using engine::GameObject;
+using engine::Value;
+
+namespace {
+
+Outcome Usage(const std::string& usage) { return Outcome::Error("usage: " + usage); }
+
+}  // namespace
+
+void Console::AddBuiltins() {
+  AddCommand("seed", [this](const Line& l) {
+    double n;
+    if (l.words.size() != 2 || !ParseNumber(l.words[1], n)) return Usage("seed N");
+    engine_.random.Seed(uint32_t(int64_t(n)));
+    return Outcome::Done();
+  });
+
+  AddCommand("online", [this](const Line& l) {
+    if (l.words.size() != 2) return Usage("online on|off|carrier");
+    const std::string& w = l.words[1];
+    if (w == "on") engine_.app.reachability = engine::Reachability::ViaLocalAreaNetwork;
+    else if (w == "off") engine_.app.reachability = engine::Reachability::NotReachable;
+    else if (w == "carrier") engine_.app.reachability = engine::Reachability::ViaCarrierDataNetwork;
+    else return Usage("online on|off|carrier");
+    return Outcome::Done();
+  });
+
+  AddCommand("prefs.int", [this](const Line& l) {
+    double v;
+    if (l.words.size() != 3 || !ParseNumber(l.words[2], v) || v != std::floor(v)) return Usage("prefs.int KEY V");
+    engine_.prefs().SetInt(l.words[1], int32_t(int64_t(v)));
+    return Outcome::Done();
+  });
+  AddCommand("prefs.float", [this](const Line& l) {
+    double v;
+    if (l.words.size() != 3 || !ParseNumber(l.words[2], v)) return Usage("prefs.float KEY V");
+    engine_.prefs().SetFloat(l.words[1], float(v));
+    return Outcome::Done();
+  });
+
+  AddCommand("load", [this](const Line& l) {
+    if (l.words.size() != 2) return Usage("load SCENE");
+    double index;
+    bool ok = ParseNumber(l.words[1], index) ? engine_.LoadSceneNow(int(index)) : engine_.LoadSceneNow(l.words[1]);
+    if (!ok) return Outcome::Error("scene " + l.words[1] + " could not be loaded (see the log)");
+    RunFrames(1);
+    return Outcome::Done();
+  });
+
+  AddCommand("fps", [this](const Line& l) {
+    double f;
+    if (l.words.size() != 2 || !ParseNumber(l.words[1], f) || f <= 0) return Usage("fps F (F > 0)");
+    fps_ = f;
+    return Outcome::Done();
+  });
+  AddCommand("frame", [this](const Line& l) {
+    double n = 1;
+    if (l.words.size() > 2 || (l.words.size() == 2 && (!ParseNumber(l.words[1], n) || n < 0)))
+      return Usage("frame [N]");
+    RunFrames(int(n));
+    return Outcome::Done();
+  });
+  AddCommand("wait", [this](const Line& l) {
+    double s;
+    if (l.words.size() != 2 || !ParseNumber(l.words[1], s) || s < 0) return Usage("wait S");
+    RunFrames(int(std::ceil(s * fps_ - 1e-9)));
+    return Outcome::Done();
+  });
+
+  AddCommand("call", [this](const Line& l) {
+    if (l.words.size() < 2 || l.words.size() > 3) return Usage("call Type.Operation [ARG]");
+    size_t dot = l.words[1].find('.');
+    if (dot == std::string::npos) return Usage("call Type.Operation [ARG]");
+    const engine::TypeInfo* type = engine::Registry::Get().Find(l.words[1].substr(0, dot));
+    if (!type) return Outcome::Error("unknown type " + l.words[1].substr(0, dot));
+    const engine::OpInfo* op = type->FindOp(l.words[1].substr(dot + 1));
+    if (!op) return Outcome::Error(type->name + " has no operation " + l.words[1].substr(dot + 1));
+    engine::Component* self = nullptr;
+    if (!op->isStatic) {
+      self = FirstOf(*type);
+      if (!self) return Outcome::Error("no " + type->name + " in the loaded scenes");
+    }
+    Value arg;
+    bool hasArg = l.words.size() == 3;
+    std::string err;
+    switch (op->arg) {
+      case engine::ArgKind::None:
+        if (hasArg) return Outcome::Error(l.words[1] + " takes no argument");
+        break;
+      case engine::ArgKind::Int:
+      case engine::ArgKind::Float:
+      case engine::ArgKind::Bool:
+      case engine::ArgKind::String: {
+        if (!hasArg) return Outcome::Error(l.words[1] + " needs an argument");
+        engine::Kind k = op->arg == engine::ArgKind::Int     ? engine::Kind::Int
+                         : op->arg == engine::ArgKind::Float ? engine::Kind::Float
+                         : op->arg == engine::ArgKind::Bool  ? engine::Kind::Bool
+                                                             : engine::Kind::String;
+        if (!engine::ParseValueText(engine::TypeDesc{k}, l.words[2], arg, err)) return Outcome::Error(err);
+        break;
+      }
+    }
+    op->call(self, arg);
+    return Outcome::Done();
+  });
+
+  AddCommand("click", [this](const Line& l) {
+    if (l.words.size() != 2) return Usage("click REF");
+    std::string err;
+    GameObject* o = ResolveRef(l.words[1], err);
+    if (!o) return Outcome::Error(err);
+    auto* button = o->GetComponent<engine::Button>();
+    if (!button) return Outcome::Error(o->Path() + " has no button");
+    button->Click();  // a click on a hidden or disabled button does nothing, as on screen
+    return Outcome::Done();
+  });
+
+  AddCommand("slide", [this](const Line& l) {
+    double v;
+    if (l.words.size() != 3 || !ParseNumber(l.words[2], v)) return Usage("slide REF V");
+    std::string err;
+    GameObject* o = ResolveRef(l.words[1], err);
+    if (!o) return Outcome::Error(err);
+    auto* slider = o->GetComponent<engine::Slider>();
+    if (!slider) return Outcome::Error(o->Path() + " has no slider");
+    slider->Slide(float(v));
+    return Outcome::Done();
+  });
+  for (const char* word : {"press", "release"}) {
+    bool down = std::string(word) == "press";
+    AddCommand(word, [this, down, word](const Line& l) {
+      if (l.words.size() != 2) return Usage(std::string(word) + " REF");
+      std::string err;
+      GameObject* o = ResolveRef(l.words[1], err);
+      if (!o) return Outcome::Error(err);
+      auto* slider = o->GetComponent<engine::Slider>();
+      if (!slider) return Outcome::Error(o->Path() + " has no slider");
+      down ? slider->PointerDown() : slider->PointerUp();
+      return Outcome::Done();
+    });
+  }
+
+  AddCommand("enter", [this](const Line& l) {
+    if (l.words.size() != 3) return Usage("enter REF VOLUME");
+    std::string err;
+    GameObject* who = ResolveRef(l.words[1], err);
+    if (!who) return Outcome::Error(err);
+    GameObject* volume = ResolveRef(l.words[2], err, true);
+    if (!volume) return Outcome::Error(err);
+    engine_.contacts.Enter(*who, *volume);
+    return Outcome::Done();
+  });
+  AddCommand("exit", [this](const Line& l) {
+    if (l.words.size() != 3) return Usage("exit REF VOLUME");
+    std::string err;
+    GameObject* who = ResolveRef(l.words[1], err);
+    if (!who) return Outcome::Error(err);
+    GameObject* volume = ResolveRef(l.words[2], err, true);
+    if (!volume) return Outcome::Error(err);
+    engine_.contacts.Exit(*who, *volume);
+    return Outcome::Done();
+  });
+  AddCommand("collide", [this](const Line& l) {
+    if (l.words.size() != 3) return Usage("collide REF OTHER");
+    std::string err;
+    GameObject* who = ResolveRef(l.words[1], err);
+    if (!who) return Outcome::Error(err);
+    GameObject* other = ResolveRef(l.words[2], err, true);
+    if (!other) return Outcome::Error(err);
+    engine_.contacts.Collide(*who, *other);
+    return Outcome::Done();
+  });
+
+  AddCommand("touch", [this](const Line& l) {
+    double x, y, dx, dy, n = 1;
+    if (l.words.size() < 5 || l.words.size() > 6 || !ParseNumber(l.words[1], x) || !ParseNumber(l.words[2], y) ||
+        !ParseNumber(l.words[3], dx) || !ParseNumber(l.words[4], dy) ||
+        (l.words.size() == 6 && (!ParseNumber(l.words[5], n) || n < 0)))
+      return Usage("touch X Y DX DY [N]");
+    engine_.input.touches.clear();
+    for (int i = 0; i < int(n); ++i)
+      engine_.input.touches.push_back(
+          {i, {float(x), float(y)}, {float(dx), float(dy)}, engine::TouchPhase::Moved});
+    return Outcome::Done();
+  });
+  AddCommand("overui", [this](const Line& l) {
+    bool on;
+    if (l.words.size() != 2 || !ParseBool(l.words[1], on)) return Usage("overui on|off");
+    engine_.input.pointerOverUI = on;
+    return Outcome::Done();
+  });
+  AddCommand("tilt", [this](const Line& l) {
+    double x, y, z;
+    if (l.words.size() != 4 || !ParseNumber(l.words[1], x) || !ParseNumber(l.words[2], y) ||
+        !ParseNumber(l.words[3], z))
+      return Usage("tilt X Y Z");
+    engine_.input.acceleration = {float(x), float(y), float(z)};
+    return Outcome::Done();
+  });
+  AddCommand("pause", [this](const Line&) {
+    engine_.SetApplicationPaused(true);
+    return Outcome::Done();
+  });
+  AddCommand("resume", [this](const Line&) {
+    engine_.SetApplicationPaused(false);
+    return Outcome::Done();
+  });
+  AddCommand("clock.advance", [this](const Line& l) {
+    double s;
+    if (l.words.size() != 2 || !ParseNumber(l.words[1], s)) return Usage("clock.advance S");
+    engine_.app.AdvanceClock(s);
+    return Outcome::Done();
+  });
+
+  AddCommand("set", [this](const Line& l) {
+    if (l.words.size() != 3) return Usage("set Type.Field V");
+    FieldPath path;
+    std::string err;
+    if (!ResolveField(l.words[1], path, err)) return Outcome::Error(err);
+    err = WriteField(path, l.words[2]);
+    return err.empty() ? Outcome::Done() : Outcome::Error(err);
+  });
+  AddCommand("override", [this](const Line& l) {
+    if (l.words.size() != 3) return Usage("override Type.Field V");
+    size_t dot = l.words[1].find('.');
+    if (dot == std::string::npos) return Usage("override Type.Field V");
+    std::string typeName = l.words[1].substr(0, dot), fieldText = l.words[1].substr(dot + 1);
+    const engine::TypeInfo* type = engine::Registry::Get().Find(typeName);
+    if (!type) return Outcome::Error("unknown type " + typeName);
+    std::string name;
+    std::optional<size_t> index;
+    if (!engine::SplitIndex(fieldText, name, index)) return Outcome::Error("bad field " + fieldText);
+    const engine::FieldInfo* field = type->FindField(name);
+    if (!field || !field->configured || field->isStatic)
+      return Outcome::Error(typeName + " has no configured field " + name);
+    const engine::TypeDesc& desc = index && field->desc.element ? *field->desc.element : field->desc;
+    Value v;
+    std::string err;
+    if (!engine::ParseValueText(desc, l.words[2], v, err)) return Outcome::Error(err);
+    engine_.overrides().push_back({typeName, fieldText, l.words[2]});
+    return Outcome::Done();
+  });
+
+  AddCommand("timescale", [this](const Line& l) {
+    double v;
+    if (l.words.size() != 2 || !ParseNumber(l.words[1], v) || v < 0) return Usage("timescale V");
+    engine_.time.SetTimeScale(float(v));
+    return Outcome::Done();
+  });
+
+  AddCommand("log.mark", [this](const Line&) {
+    Mark();
+    return Outcome::Done();
+  });
+  AddCommand("print", [this](const Line& l) {
+    if (l.words.size() != 2) return Usage("print REF");
+    std::string err;
+    GameObject* o = ResolveRef(l.words[1], err);
+    if (!o) return Outcome::Error(err);
+    Print(*o);
+    return Outcome::Done();
+  });
+}
+
+}  // namespace console

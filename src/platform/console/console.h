@@ -1,0 +1,109 @@
+// The automation console: the commands and expectations QA scripts are written in.
+//
+//   load 0
+//   wait 2.05
+//   expect scene 1
+//
+// Runs against an engine; frames are run by the console's own `frame` and `wait` commands.
+#pragma once
+#include <functional>
+#include <istream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace console {
+
+// One parsed command line: words after quoting and {Type.Field} substitution.
+struct Line {
+  int number = 0;
+  std::string text;
+  std::vector<std::string> words;
+};
+
+// What a command or an expectation came to. A command that ran fine prints nothing;
+// an expectation prints "ok" or "FAIL … expected …, got …".
+struct Outcome {
+  enum class Kind { Done, Passed, Failed, Error } kind = Kind::Done;
+  std::string expected, got, message;
+
+  static Outcome Done() { return {}; }
+  static Outcome Pass() { return {Kind::Passed}; }
+  static Outcome Fail(std::string expected, std::string got) { return {Kind::Failed, std::move(expected), std::move(got), {}}; }
+  static Outcome Error(std::string message) { return {Kind::Error, {}, {}, std::move(message)}; }
+};
+
+class Console {
+ public:
+  using Handler = std::function<Outcome(const Line&)>;
+
+  Console(engine::Engine& engine, std::ostream& out);
+
+  // Adds a command word ("adnet", "bot"); its handler sees every word of the line.
+  void AddCommand(const std::string& word, Handler handler);
+  // Adds an expectation word: `expect WORD …`; words[0] of the line is "expect".
+  void AddExpectation(const std::string& word, Handler handler);
+  // Called by log.mark, so "since the last mark" counts of extensions start again.
+  void AddMarkListener(std::function<void()> listener) { markListeners_.push_back(std::move(listener)); }
+
+  // Runs one line of a script (blank and comment lines do nothing).
+  void Execute(const std::string& text, int number);
+  // Runs every line, then prints "N passed, M failed"; returns M.
+  int RunScript(std::istream& in);
+
+  int passed() const { return passed_; }
+  int failed() const { return failed_; }
+  double frameSeconds() const { return 1.0 / fps_; }
+  engine::Engine& engine() { return engine_; }
+
+  // Helpers for extensions.
+  void RunFrames(int count);
+  bool ParseNumber(const std::string& word, double& out) const;
+  static bool ParseBool(const std::string& word, bool& out);
+  // Resolves a REF as the console documents it; ERROR says why when there is none.
+  engine::GameObject* ResolveRef(const std::string& ref, std::string& error, bool allowTag = false);
+
+  // Splits a line into words (quotes and escapes); false on an unterminated quote.
+  static bool Tokenize(const std::string& text, std::vector<std::string>& words, std::string& error);
+
+ private:
+  struct FieldPath {
+    const engine::TypeInfo* type = nullptr;
+    engine::Component* instance = nullptr;
+    const engine::FieldInfo* field = nullptr;
+    // After the field: sub-field names and list indices, in order.
+    std::vector<std::variant<std::string, size_t>> steps;
+  };
+
+  Outcome Dispatch(const Line& line);
+  Outcome Expect(const Line& line);
+  bool Substitute(std::string& word, std::string& error);
+  bool ResolveField(const std::string& text, FieldPath& path, std::string& error);
+  bool ReadField(const FieldPath& path, engine::Value& value, engine::TypeDesc& desc, std::string& error);
+  std::string WriteField(const FieldPath& path, const std::string& text);
+  engine::Component* FirstOf(const engine::TypeInfo& type) const;
+  void Mark();
+  void Print(engine::GameObject& object);
+
+  // Commands and expectations built in.
+  void AddBuiltins();
+  void AddExpectations();
+
+  engine::Engine& engine_;
+  std::ostream& out_;
+  std::map<std::string, Handler> commands_;
+  std::map<std::string, Handler> expectations_;
+  std::vector<std::function<void()>> markListeners_;
+  double fps_ = 50;
+  int passed_ = 0;
+  int failed_ = 0;
+  size_t logMark_ = 0;
+  size_t openedMark_ = 0;
+  size_t playedMark_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,35 @@
+#include "platform/engine/builtin.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/ui.h"
+
+namespace engine {
+
+void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
+  if (oneShot.name.empty()) return;
+  engine().audio.PlayOneShot(oneShot.name, gameObject()->Path(), volume * volumeScale);
+}
+
+void RegisterBuiltinTypes(Registry& r) {
+  r.Register<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
+    t.Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake);
+  });
+  r.Register<Animator>("Animator", [](TypeBuilder<Animator>& t) {
+    t.Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+  });
+  r.Register<Camera>("Camera", [](TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("depth", &Camera::depth);
+  });
+  r.Register<Light>("Light", [](TypeBuilder<Light>& t) {
+    t.Field("color", &Light::color).Field("intensity", &Light::intensity);
+  });
+  RegisterUiTypes(r);
+}
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+// The engine: the running scene, the frame, and the services every component reaches.
+//
+// A frame: posted main-thread work, input, starts, physics steps (0.02 s of game time each,
+// with their trigger and collision callbacks), updates, resumption of waiting timed sequences
+// and delayed invocations, late updates, drawing, then removals and a requested scene load.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/coroutine.h"
+#include "platform/engine/object.h"
+#include "platform/engine/services.h"
+#include "platform/engine/settings_store.h"
+
+namespace engine {
+
+struct SceneEntry {
+  int index;
+  std::string name;
+  std::filesystem::path file;
+};
+
+// Contacts between a collider and a trigger volume; fed by the physics and by the console.
+class ContactModel {
+ public:
+  explicit ContactModel(Engine& engine) : engine_(engine) {}
+  // COLLIDER enters VOLUME: trigger-enter reaches both at once; stays every physics step after.
+  void Enter(GameObject& collider, GameObject& volume);
+  void Exit(GameObject& collider, GameObject& volume);
+  void Collide(GameObject& a, GameObject& b);
+  bool Inside(const GameObject& collider, const GameObject& volume) const;
+  void DeliverStays();
+  // Ends every contact of OBJECT and its descendants, without callbacks.
+  void Forget(const GameObject& object);
+  void Clear() { contacts_.clear(); }
+  size_t size() const { return contacts_.size(); }
+
+ private:
+  Engine& engine_;
+  std::vector<std::pair<GameObject*, GameObject*>> contacts_;
+};
+
+// A face of the platform that takes part in every frame (physics, vehicle, window, ad SDK).
+class FrameHook {
+ public:
+  virtual ~FrameHook() = default;
+  virtual void BeforeFrame() {}            // after posted work and input
+  virtual void PhysicsStep(float /*dt*/) {}  // after the components' fixed updates
+  virtual void AfterUpdate() {}            // after late updates: drawing
+  virtual void SceneUnloading() {}         // before the objects of a scene go
+};
+
+struct SceneOverride {
+  std::string type;
+  std::string field;  // may hold an index: "Field[2]"
+  std::string text;   // parsed against the field when a component is created
+};
+
+class Engine {
+ public:
+  struct Options {
+    std::filesystem::path assets;    // holds scenes/build.json
+    std::filesystem::path dataPath;  // the persistent data folder
+    bool logToStderr = false;
+  };
+  explicit Engine(Options options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this run (code with no component at hand reaches services through it).
+  static Engine* Current();
+
+  // --- the frame ---
+  void RunFrame(double realSeconds);
+  void AddHook(FrameHook* hook) { hooks_.push_back(hook); }
+  void RemoveHook(FrameHook* hook);
+
+  // --- objects ---
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Removal at the end of the frame.
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  void DontDestroyOnLoad(GameObject* object);
+  // First visible object with that name, in scene order.
+  GameObject* Find(std::string_view name) const;
+  // Roots in scene order: objects kept across loads first.
+  std::vector<GameObject*> Roots() const;
+  // Object by its path of names from a root ("/Canvas/Panel"), visible or not.
+  GameObject* FindPath(std::string_view path) const;
+  // Every live component in scene order, visible or not.
+  std::vector<Component*> AllComponents() const;
+  template <class T> T* FindFirst() const;
+
+  // --- scenes ---
+  const std::vector<SceneEntry>& buildList() const { return buildList_; }
+  void LoadScene(int buildIndex);
+  void LoadScene(std::string_view name);
+  // Loads at once (between frames); false with an error line when the file cannot be loaded.
+  bool LoadSceneNow(int buildIndex);
+  bool LoadSceneNow(std::string_view name);
+  int activeSceneIndex() const { return activeScene_; }
+  std::string activeSceneName() const;
+  bool loadPending() const { return pendingLoad_.has_value(); }
+  std::vector<SceneOverride>& overrides() { return overrides_; }
+
+  // --- services ---
+  Time time;
+  Input input;
+  Audio audio;
+  App app;
+  Random random;
+  Dispatcher dispatcher;
+  ContactModel contacts{*this};
+  SettingsStore& prefs() { return *prefs_; }
+  const Options& options() const { return options_; }
+
+  // Used by the application pause notification and the ad SDK.
+  void SetApplicationPaused(bool paused);
+
+  // --- timed sequences (components use their own StartCoroutine) ---
+  SequenceRef StartSequence(Component* owner, Co co);
+  void StopSequence(uint64_t id);
+  void StopSequencesOf(const Component* owner);
+  bool SequenceRunning(uint64_t id) const;
+  size_t runningSequences() const;
+  void InvokeLater(Component* owner, std::string op, float delay);
+  void CancelInvokes(const Component* owner);
+
+  // Internal: waits set by the awaitables.
+  void SetWait(Sequence* s, WaitKind kind, double until = 0, uint64_t other = 0, std::function<bool()> cond = {});
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneLoader;
+
+  struct PendingLoad {
+    int index;
+  };
+  struct Invocation {
+    Component* owner;
+    std::string op;
+    double due;
+  };
+
+  void LoadBuildList();
+  int IndexOfScene(std::string_view name) const;
+  bool ReplaceScene(int index);
+  void UnloadScene();
+  void Attach(GameObject* root);
+  void BecameVisible(GameObject* object);
+  void BecameHidden(GameObject* object);
+  void AwakeAndEnable(Component* c);
+  void DisableComponent(Component* c);
+  void RunStarts();
+  void FixedSteps();
+  void ResumeSequences();
+  void RunInvocations();
+  void ApplyRemovals();
+  void Resume(Sequence* s);
+  bool WaitSatisfied(const Sequence& s) const;
+  void RegisterComponent(Component* c);
+  void ForEachInTree(GameObject* root, const std::function<void(GameObject*)>& fn);
+  void DestroyTree(GameObject* object);
+
+  Options options_;
+  std::vector<SceneEntry> buildList_;
+  std::vector<std::unique_ptr<GameObject>> kept_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;  // removed objects, freed with the scene
+  std::vector<Component*> live_;                        // every component, creation order
+  std::vector<GameObject*> toRemove_;
+  std::vector<Component*> componentsToRemove_;
+  std::vector<std::unique_ptr<Sequence>> sequences_;
+  std::vector<Invocation> invocations_;
+  std::vector<SceneOverride> overrides_;
+  std::vector<FrameHook*> hooks_;
+  std::unique_ptr<SettingsStore> prefs_;
+  std::optional<PendingLoad> pendingLoad_;
+  int activeScene_ = -1;
+  uint64_t nextSequenceId_ = 1;
+  bool liveDirty_ = false;
+};
+
+template <class T>
+T* Engine::FindFirst() const {
+  for (Component* c : AllComponents())
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include "platform/engine/object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+
+namespace engine {
+
+// --- Transform ---------------------------------------------------------------------
+
+Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform : nullptr; }
+size_t Transform::childCount() const { return owner_->childCount(); }
+Transform* Transform::GetChild(size_t index) const {
+  GameObject* c = owner_->child(index);
+  return c ? &c->transform : nullptr;
+}
+
+glm::mat4 Transform::localToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
+                    glm::scale(glm::mat4(1), localScale);
+  Transform* p = parent();
+  return p ? p->localToWorld() * local : local;
+}
+
+Vec3 Transform::position() const {
+  Transform* p = parent();
+  return p ? Vec3(p->localToWorld() * Vec4(localPosition, 1)) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+  Transform* p = parent();
+  localPosition = p ? Vec3(glm::inverse(p->localToWorld()) * Vec4(world, 1)) : world;
+}
+
+Quat Transform::rotation() const {
+  Transform* p = parent();
+  return p ? p->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quat world) {
+  Transform* p = parent();
+  localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
+  Vec3 dir = worldTarget - position();
+  if (glm::length(dir) < 1e-6f) return;
+  SetRotation(LookRotation(dir, worldUp));
+}
+
+void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+  Quat q = AngleAxis(degrees, axis);
+  SetPosition(point + q * (position() - point));
+  SetRotation(q * rotation());
+}
+
+// --- GameObject --------------------------------------------------------------------
+
+GameObject::GameObject(Engine* engine, std::string objectName) : name(std::move(objectName)), engine_(engine) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active_ == active) return;
+  bool wasVisible = attached_ && activeInHierarchy();
+  active_ = active;
+  if (!attached_) return;
+  bool nowVisible = activeInHierarchy();
+  if (wasVisible == nowVisible) return;
+  if (nowVisible)
+    engine_->BecameVisible(this);
+  else
+    engine_->BecameHidden(this);
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const {
+  for (const auto& c : children_)
+    if (c->name == childName) return c.get();
+  return nullptr;
+}
+
+void GameObject::SetParent(GameObject* newParent) {
+  if (newParent == parent_) return;
+  for (GameObject* p = newParent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  Vec3 pos = transform.position();
+  Quat rot = transform.rotation();
+  bool wasVisible = attached_ && activeInHierarchy();
+
+  std::unique_ptr<GameObject> self;
+  auto take = [&](std::vector<std::unique_ptr<GameObject>>& from) {
+    for (auto it = from.begin(); it != from.end(); ++it)
+      if (it->get() == this) {
+        self = std::move(*it);
+        from.erase(it);
+        return true;
+      }
+    return false;
+  };
+  if (parent_) take(parent_->children_);
+  else if (!take(engine_->roots_)) take(engine_->kept_);
+  if (!self) return;  // not in the scene (being built): nothing to move
+
+  parent_ = newParent;
+  if (newParent) newParent->children_.push_back(std::move(self));
+  else engine_->roots_.push_back(std::move(self));
+  transform.SetPosition(pos);
+  transform.SetRotation(rot);
+
+  bool nowVisible = attached_ && activeInHierarchy();
+  if (wasVisible && !nowVisible) engine_->BecameHidden(this);
+  if (!wasVisible && nowVisible) engine_->BecameVisible(this);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->object_ = this;
+  components_.push_back(std::move(component));
+  if (attached_) {
+    engine_->RegisterComponent(c);
+    if (activeInHierarchy()) engine_->AwakeAndEnable(c);
+  }
+  return c;
+}
+
+std::string GameObject::Path() const {
+  std::string path;
+  for (const GameObject* o = this; o; o = o->parent_) path = "/" + o->name + path;
+  return path;
+}
+
+// --- Codecs that need the full object ------------------------------------------------
+
+std::string Codec<GameObject*>::Set(GameObject*& m, const Value& v) {
+  if (v.is<GameObject*>()) m = v.as<GameObject*>();
+  else if (v.empty()) m = nullptr;
+  else return SetError(Desc(), v);
+  return {};
+}
+
+Value Codec<Transform*>::Get(Transform* const& m) { return m ? m->gameObject() : static_cast<GameObject*>(nullptr); }
+
+std::string Codec<Transform*>::Set(Transform*& m, const Value& v) {
+  if (v.is<GameObject*>()) m = v.as<GameObject*>() ? &v.as<GameObject*>()->transform : nullptr;
+  else if (v.empty()) m = nullptr;
+  else return SetError(Desc(), v);
+  return {};
+}
+
+GameObject* OwnerOf(const Component* c) { return c ? c->gameObject() : nullptr; }
+std::string ObjectLabel(const GameObject* o) { return o ? o->Path() : "(none)"; }
+
+}  // namespace engine

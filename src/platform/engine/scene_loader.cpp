@@ -1,0 +1,277 @@
+#include "platform/engine/scene_loader.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
+namespace engine {
+namespace {
+
+using json = nlohmann::json;
+
+struct LoadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct PendingField {
+  Component* component;
+  const FieldInfo* field;
+  const json* value;
+  std::string where;  // "/Obj/Path: Type.field"
+};
+
+}  // namespace
+
+class SceneLoader::Builder {
+ public:
+  Builder(Engine& engine, std::vector<std::unique_ptr<GameObject>>& roots) : engine_(engine), roots_(roots) {}
+
+  void Objects(const json& list, GameObject* parent) {
+    if (!list.is_array()) throw LoadError((parent ? parent->Path() : std::string("/")) + ": children must be a list");
+    for (const json& o : list) Object(o, parent);
+  }
+
+  void ResolveFields() {
+    for (const PendingField& p : pending_) {
+      Value v = ToValue(p.field->desc, *p.value, p.where);
+      std::string err = p.field->set(p.component, v);
+      if (!err.empty()) throw LoadError(p.where + ": " + err);
+    }
+  }
+
+  void ApplyOverrides() {
+    for (const SceneOverride& o : engine_.overrides()) {
+      const TypeInfo* type = Registry::Get().Find(o.type);
+      if (!type) continue;
+      std::string name;
+      std::optional<size_t> index;
+      if (!SplitIndex(o.field, name, index)) continue;
+      const FieldInfo* field = type->FindField(name);
+      if (!field) continue;
+      for (Component* c : created_) {
+        if (!type->isInstance(c)) continue;
+        const TypeDesc& desc = index && field->desc.element ? *field->desc.element : field->desc;
+        Value v;
+        std::string err;
+        if (ParseValueText(desc, o.text, v, err)) err = SetFieldValue(*field, c, index, v);
+        if (!err.empty()) Log::Error("override " + o.type + "." + o.field + ": " + err);
+      }
+    }
+  }
+
+ private:
+  void Object(const json& j, GameObject* parent) {
+    if (!j.is_object()) throw LoadError((parent ? parent->Path() : std::string()) + "/?: an object must be a record");
+    std::string name = j.value("name", std::string());
+    if (name.empty() || name.find('/') != std::string::npos)
+      throw LoadError((parent ? parent->Path() : std::string()) + "/?: an object needs a name without '/'");
+    auto object = std::make_unique<GameObject>(&engine_, name);
+    GameObject* o = object.get();
+    o->parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(object));
+    else roots_.push_back(std::move(object));
+
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "name" || key == "children" || key == "components") continue;
+      if (key == "tag") o->tag = it->get<std::string>();
+      else if (key == "active") o->active_ = it->get<bool>();
+      else if (key == "position") o->transform.localPosition = Vec3Of(*it, o->Path() + ": position");
+      else if (key == "euler") o->transform.localRotation = QuatFromEuler(Vec3Of(*it, o->Path() + ": euler"));
+      else if (key == "scale") o->transform.localScale = Vec3Of(*it, o->Path() + ": scale");
+      else throw LoadError(o->Path() + ": unknown key " + key);
+    }
+    if (j.contains("components")) {
+      const json& comps = j["components"];
+      if (!comps.is_array()) throw LoadError(o->Path() + ": components must be a list");
+      for (const json& c : comps) ComponentOf(c, o);
+    }
+    if (j.contains("children")) Objects(j["children"], o);
+  }
+
+  void ComponentOf(const json& j, GameObject* o) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+      throw LoadError(o->Path() + ": a component needs a type");
+    std::string typeName = j["type"].get<std::string>();
+    const TypeInfo* type = Registry::Get().Find(typeName);
+    if (!type) throw LoadError(o->Path() + ": unknown component " + typeName);
+    if (!type->create) throw LoadError(o->Path() + ": " + typeName + " cannot be placed on an object");
+    std::unique_ptr<Component> component = type->create();
+    Component* c = component.get();
+    c->object_ = o;
+    o->components_.push_back(std::move(component));
+    created_.push_back(c);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (!it->is_boolean()) throw LoadError(o->Path() + ": " + typeName + ".enabled must be true or false");
+        c->enabled_ = it->get<bool>();
+        continue;
+      }
+      const FieldInfo* field = type->FindField(key);
+      if (!field || field->isStatic || !field->configured)
+        throw LoadError(o->Path() + ": " + typeName + " has no configured field " + key);
+      pending_.push_back({c, field, &*it, o->Path() + ": " + typeName + "." + key});
+    }
+  }
+
+  Vec3 Vec3Of(const json& j, const std::string& where) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+      throw LoadError(where + " must be three numbers");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  }
+
+  GameObject* Resolve(const std::string& path) {
+    if (path.empty() || path[0] != '/') return nullptr;
+    GameObject* current = nullptr;
+    size_t pos = 1;
+    while (pos <= path.size()) {
+      size_t end = path.find('/', pos);
+      if (end == std::string::npos) end = path.size();
+      std::string part = path.substr(pos, end - pos);
+      GameObject* next = nullptr;
+      if (!current) {
+        for (const auto& r : roots_)
+          if (r->name == part) {
+            next = r.get();
+            break;
+          }
+        if (!next)
+          for (GameObject* r : engine_.Roots())
+            if (r->name == part) {
+              next = r;
+              break;
+            }
+      } else {
+        next = current->FindChild(part);
+      }
+      if (!next) return nullptr;
+      current = next;
+      pos = end + 1;
+    }
+    return current;
+  }
+
+  Value ToValue(const TypeDesc& d, const json& j, const std::string& where) {
+    auto fail = [&](const std::string& what) -> LoadError { return LoadError(where + ": expected " + what); };
+    switch (d.kind) {
+      case Kind::Bool:
+        if (!j.is_boolean()) throw fail("true or false");
+        return j.get<bool>();
+      case Kind::Int:
+        if (!j.is_number_integer()) throw fail("a whole number");
+        return j.get<int>();
+      case Kind::Float:
+        if (!j.is_number()) throw fail("a number");
+        return j.get<float>();
+      case Kind::String:
+        if (!j.is_string()) throw fail("a text");
+        return j.get<std::string>();
+      case Kind::Enum:
+        if (j.is_number_integer()) return j.get<int>();
+        if (j.is_string())
+          for (const auto& [name, value] : d.enumerators)
+            if (name == j.get<std::string>()) return value;
+        throw fail("one of the enumerators");
+      case Kind::Object:
+      case Kind::Component: {
+        if (j.is_null()) return static_cast<GameObject*>(nullptr);
+        if (!j.is_string()) throw fail("an object path");
+        GameObject* o = Resolve(j.get<std::string>());
+        if (!o) throw LoadError(where + ": no object at " + j.get<std::string>());
+        return o;
+      }
+      case Kind::Vector: {
+        if (!j.is_array() || int(j.size()) != d.size) throw fail(std::to_string(d.size) + " numbers");
+        Value::List l;
+        for (const json& e : j) {
+          if (!e.is_number()) throw fail(std::to_string(d.size) + " numbers");
+          l.emplace_back(e.get<float>());
+        }
+        return l;
+      }
+      case Kind::List: {
+        if (!j.is_array()) throw fail("a list");
+        Value::List l;
+        for (size_t i = 0; i < j.size(); ++i) l.push_back(ToValue(*d.element, j[i], where + "[" + std::to_string(i) + "]"));
+        return l;
+      }
+      case Kind::Record: {
+        if (!j.is_object()) throw fail("a record");
+        Value::Record r;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+          const FieldInfo* f = nullptr;
+          for (const FieldInfo& c : *d.record)
+            if (c.name == it.key()) f = &c;
+          if (!f) throw LoadError(where + ": no field " + it.key());
+          r.emplace_back(it.key(), ToValue(f->desc, *it, where + "." + it.key()));
+        }
+        return r;
+      }
+      case Kind::Actions: {
+        if (!j.is_array()) throw fail("a list of actions");
+        Value::List l;
+        for (size_t i = 0; i < j.size(); ++i) {
+          const json& a = j[i];
+          std::string at = where + "[" + std::to_string(i) + "]";
+          if (!a.is_object() || !a.contains("target") || !a.contains("component") || !a.contains("op"))
+            throw LoadError(at + ": an action needs target, component and op");
+          GameObject* target = Resolve(a["target"].get<std::string>());
+          if (!target) throw LoadError(at + ": no object at " + a["target"].get<std::string>());
+          Value::Record r{{"target", target}, {"component", a["component"].get<std::string>()},
+                          {"op", a["op"].get<std::string>()}};
+          if (a.contains("arg")) {
+            const json& arg = a["arg"];
+            if (arg.is_boolean()) r.emplace_back("arg", arg.get<bool>());
+            else if (arg.is_number_integer()) r.emplace_back("arg", arg.get<int>());
+            else if (arg.is_number()) r.emplace_back("arg", arg.get<float>());
+            else if (arg.is_string()) r.emplace_back("arg", arg.get<std::string>());
+            else throw LoadError(at + ": an argument is a number, a flag or a text");
+          }
+          l.emplace_back(std::move(r));
+        }
+        return l;
+      }
+    }
+    throw fail("a value");
+  }
+
+  Engine& engine_;
+  std::vector<std::unique_ptr<GameObject>>& roots_;
+  std::vector<PendingField> pending_;
+  std::vector<Component*> created_;
+};
+
+bool SceneLoader::Load(Engine& engine, const std::filesystem::path& file,
+                       std::vector<std::unique_ptr<GameObject>>& roots) {
+  roots.clear();
+  std::ifstream in(file);
+  if (!in) {
+    Log::Error("scene file " + file.string() + ": cannot be read");
+    return false;
+  }
+  try {
+    json j = json::parse(in);
+    if (!j.is_object() || !j.contains("objects")) throw LoadError("/: a scene holds a list named objects");
+    Builder builder(engine, roots);
+    builder.Objects(j["objects"], nullptr);
+    builder.ResolveFields();
+    builder.ApplyOverrides();
+    return true;
+  } catch (const json::exception& e) {
+    Log::Error("scene file " + file.string() + ": " + e.what());
+  } catch (const LoadError& e) {
+    Log::Error("scene file " + file.string() + ": " + e.what());
+  }
+  roots.clear();
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+// The engine's small services: time, input, audio, application, random numbers, dispatcher.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace engine {
+
+class Time {
+ public:
+  static constexpr float kFixedDeltaTime = 0.02f;
+  static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  // a long hitch never runs a burst of steps
+
+  // Game time since start (scaled) and real time since start.
+  double time() const { return time_; }
+  double realtimeSinceStartup() const { return realtime_; }
+  // Inside physics steps and their callbacks this is the fixed step, as the callbacks expect.
+  float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float fixedDeltaTime() const { return kFixedDeltaTime; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  uint64_t frameCount() const { return frameCount_; }
+  bool inFixedStep() const { return inFixedStep_; }
+
+ private:
+  friend class Engine;
+  double time_ = 0;
+  double realtime_ = 0;
+  float deltaTime_ = 0;
+  float unscaledDeltaTime_ = 0;
+  float timeScale_ = 1;
+  double fixedAccumulator_ = 0;
+  uint64_t frameCount_ = 0;
+  bool inFixedStep_ = false;
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position{0, 0};
+  Vec2 deltaPosition{0, 0};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  std::vector<Touch> touches;   // this frame's touches
+  Vec3 acceleration{0, 0, -1};  // device tilt, in g; flat on a table by default
+  bool pointerOverUI = false;
+  // Driving keys, set by the desktop window (and by the bot through the vehicle input).
+  bool KeyHeld(int key) const { return key >= 0 && key < kKeys && keys_[key]; }
+  void SetKey(int key, bool down) {
+    if (key >= 0 && key < kKeys) keys_[key] = down;
+  }
+  static constexpr int kKeys = 512;
+
+ private:
+  bool keys_[kKeys] = {};
+};
+
+struct PlayedClip {
+  std::string clip;
+  std::string source;  // path of the object whose audio source played it
+  float volume;
+};
+
+// One-shot sounds are recorded (the console counts them) and handed to the output when there is one.
+class Audio {
+ public:
+  float masterVolume() const { return masterVolume_; }
+  void SetMasterVolume(float v) { masterVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+  void PlayOneShot(const std::string& clip, const std::string& source, float volume);
+  const std::vector<PlayedClip>& played() const { return played_; }
+  std::function<void(const PlayedClip&)> output;
+
+ private:
+  float masterVolume_ = 1;
+  std::vector<PlayedClip> played_;
+};
+
+enum class Reachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+
+class App {
+ public:
+  Reachability reachability = Reachability::ViaLocalAreaNetwork;
+  bool paused() const { return paused_; }
+  bool quitRequested() const { return quit_; }
+  void Quit() { quit_ = true; }
+
+  // Hands URL to the desktop's opener (never through a shell) when launching is on;
+  // every URL is recorded either way.
+  void OpenURL(const std::string& url);
+  const std::vector<std::string>& openedUrls() const { return opened_; }
+  bool launchUrls = false;
+
+  const std::filesystem::path& dataPath() const { return dataPath_; }
+
+  // The wall clock the game reads: the system clock moved by the console's clock.advance.
+  std::chrono::system_clock::time_point Now() const { return std::chrono::system_clock::now() + clockOffset_; }
+  void AdvanceClock(double seconds) {
+    clockOffset_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::duration<double>(seconds));
+  }
+
+ private:
+  friend class Engine;
+  bool paused_ = false;
+  bool quit_ = false;
+  std::vector<std::string> opened_;
+  std::filesystem::path dataPath_;
+  std::chrono::system_clock::duration clockOffset_{0};
+};
+
+class Random {
+ public:
+  void Seed(uint32_t seed) { gen_.seed(seed); }
+  // Uniform in [min, maxExclusive); MIN when the range is empty.
+  int Range(int min, int maxExclusive);
+  // Uniform in [min, max].
+  float Range(float min, float max);
+
+ private:
+  std::mt19937 gen_{std::random_device{}()};
+};
+
+// Any thread may post work; it runs on the main thread at the start of the next frame.
+class Dispatcher {
+ public:
+  Dispatcher() : mainThread_(std::this_thread::get_id()) {}
+  void Post(std::function<void()> work);
+  void RunPending();
+  bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::function<void()>> pending_;
+  std::thread::id mainThread_;
+};
+
+}  // namespace engine
