@@ -29,6 +29,10 @@ void RegisterBuiltinTypes(Registry& r) {
   r.Register<Light>("Light", [](TypeBuilder<Light>& t) {
     t.Field("color", &Light::color).Field("intensity", &Light::intensity);
   });
+  r.Register<MeshRenderer>("MeshRenderer", [](TypeBuilder<MeshRenderer>& t) {
+    t.Field("mesh", &MeshRenderer::mesh).Field("materials", &MeshRenderer::materials)
+        .Field("castShadows", &MeshRenderer::castShadows);
+  });
   RegisterUiTypes(r);
 }
 

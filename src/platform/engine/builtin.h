@@ -64,6 +64,27 @@ class Light : public Component {
   float intensity = 1;
 };
 
+// How a surface looks: a colour, optionally a texture (assets/textures, no extension) with its offset.
+struct Material {
+  Vec4 color{1, 1, 1, 1};
+  std::string texture;
+  Vec2 tiling{1, 1};
+  Vec2 offset{0, 0};
+  static void Reflect(RecordBuilder<Material>& r) {
+    r.Field("color", &Material::color).Field("texture", &Material::texture).Field("tiling", &Material::tiling)
+        .Field("offset", &Material::offset);
+  }
+};
+
+// Draws a mesh at its object's transform. Built-in meshes: "cube", "sphere", "cylinder", "capsule",
+// "plane", "cone", "wheel", "arrow"; "terrain" draws the object's terrain heights.
+class MeshRenderer : public Component {
+ public:
+  std::string mesh = "cube";
+  std::vector<Material> materials{Material{}};
+  bool castShadows = true;
+};
+
 void RegisterBuiltinTypes(Registry& registry);
 
 }  // namespace engine

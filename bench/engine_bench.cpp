@@ -1,0 +1,49 @@
+// The cost of one headless frame: 1,000 objects each with an updating component and 100 running
+// timed sequences.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/builtin.h"
+#include "platform/engine/engine.h"
+
+namespace {
+
+class Spinner : public engine::Component {
+ public:
+  void Update() override { transform()->Rotate({0, 90 * engine().time.deltaTime(), 0}); }
+};
+
+engine::Co Ticker(int* ticks) {
+  for (;;) {
+    co_await engine::WaitForSeconds(0.1f);
+    ++*ticks;
+  }
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+  auto data = std::filesystem::temp_directory_path() / "hb-engine-bench";
+  auto assets = data / "assets";
+  std::filesystem::create_directories(assets / "scenes");
+  { std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})"; }
+  engine::Engine eng({assets, data / "data"});
+  int ticks = 0;
+  const int objects = int(state.range(0));
+  const int sequences = int(state.range(1));
+  std::vector<Spinner*> spinners;
+  for (int i = 0; i < objects; ++i) {
+    engine::GameObject* o = eng.CreateObject("spinner " + std::to_string(i));
+    spinners.push_back(o->AddComponent<Spinner>());
+  }
+  for (int i = 0; i < sequences; ++i) spinners[size_t(i) % spinners.size()]->StartCoroutine(Ticker(&ticks));
+  eng.RunFrame(0.02);
+  for (auto _ : state) eng.RunFrame(0.02);
+  state.counters["sequence ticks"] = ticks;
+  state.SetLabel(std::to_string(objects) + " objects, " + std::to_string(sequences) + " sequences");
+}
+BENCHMARK(BM_HeadlessFrame)->Args({1000, 100})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
