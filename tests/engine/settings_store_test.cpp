@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -409,7 +408,7 @@ TEST_F(SettingsStoreTest, SecondDamagedFileDoesNotReplaceTheFirstOneAside) {
   EXPECT_TRUE(kept == expected) << kept.size() << " files kept aside";
 }
 
-// A store_writer child; its stdout is readable from Output() when asked for.
+// A store_writer child; with captureOutput, what it prints is read with ReadOutput.
 class WriterProcess {
  public:
   WriterProcess(std::vector<std::string> args, bool captureOutput) {
@@ -540,28 +539,34 @@ TEST_F(SettingsStoreTest, CommittedFramesSurviveSigkill) {
   EXPECT_GT(lastReported, 0);
 }
 
+// Each round starts on a new file: both processes racing to create it is where they clash the most.
 TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceKeepEveryKey) {
-  const fs::path file = dir_ / "shared" / "prefs.db";
-  constexpr int32_t kKeysEach = 300;
-  WriterProcess first({"keys", file.string(), "a", std::to_string(kKeysEach)}, false);
-  WriterProcess second({"keys", file.string(), "b", std::to_string(kKeysEach)}, false);
-  ASSERT_TRUE(first.Started() && second.Started());
-  for (WriterProcess* writer : {&first, &second}) {
-    const int status = writer->WaitForExit(std::chrono::seconds(60));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a commit failed, status " << status;
-  }
-
-  const size_t logStart = Log::Count();
-  SettingsStore store(file);
-  EXPECT_TRUE(ErrorsSince(logStart).empty());
-  EXPECT_TRUE(AsideFiles(file).empty());
-  int32_t missing = 0;
-  for (const char* prefix : {"a", "b"})
-    for (int32_t i = 0; i < kKeysEach; ++i) {
-      const std::string key = prefix + std::to_string(i);
-      missing += store.Has(key) && store.GetInt(key) == i ? 0 : 1;
+  constexpr int32_t kKeysEach = 100;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path file = dir_ / ("round" + std::to_string(round)) / "prefs.db";
+    {
+      WriterProcess first({"keys", file.string(), "a", std::to_string(kKeysEach)}, false);
+      WriterProcess second({"keys", file.string(), "b", std::to_string(kKeysEach)}, false);
+      ASSERT_TRUE(first.Started() && second.Started());
+      for (WriterProcess* writer : {&first, &second}) {
+        const int status = writer->WaitForExit(std::chrono::seconds(60));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed, status " << status;
+      }
     }
-  EXPECT_EQ(missing, 0);
+    const size_t logStart = Log::Count();
+    SettingsStore store(file);
+    EXPECT_TRUE(ErrorsSince(logStart).empty());
+    EXPECT_TRUE(AsideFiles(file).empty());
+    int32_t missing = 0;
+    for (const char* prefix : {"a", "b"}) {
+      for (int32_t i = 0; i < kKeysEach; ++i) {
+        const std::string key = prefix + std::to_string(i);
+        missing += store.Has(key) && store.GetInt(key) == i ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(missing, 0);
+  }
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include "platform/engine/log.h"
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 
 namespace engine {
 namespace {
 
+constexpr size_t kKeptLines = 100000;  // a long play session must not grow without end
+
 struct LogState {
   std::mutex mutex;
-  std::vector<LogLine> lines;
+  std::deque<LogLine> lines;
+  size_t dropped = 0;  // lines before lines.front(); indices count from the first line ever
   bool toStderr = false;
   std::ofstream file;
 };
@@ -33,6 +37,10 @@ void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   s.lines.push_back({level, std::string(text)});
+  if (s.lines.size() > kKeptLines) {
+    s.lines.pop_front();
+    ++s.dropped;
+  }
   if (s.toStderr) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
   if (s.file.is_open()) {
     s.file << Prefix(level) << text << '\n';
@@ -56,19 +64,21 @@ void Log::SetFile(const std::filesystem::path& file) {
 size_t Log::Count() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  return s.lines.size();
+  return s.dropped + s.lines.size();
 }
 
 std::vector<LogLine> Log::Since(size_t index) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (index >= s.lines.size()) return {};
-  return {s.lines.begin() + long(index), s.lines.end()};
+  size_t from = index > s.dropped ? index - s.dropped : 0;
+  if (from >= s.lines.size()) return {};
+  return {s.lines.begin() + long(from), s.lines.end()};
 }
 
 void Log::Clear() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
+  s.dropped += s.lines.size();
   s.lines.clear();
 }
 

@@ -109,22 +109,30 @@ Outcome CheckIntegrity(sqlite3* db) {
   return outcome;
 }
 
-bool HasStoreColumns(sqlite3* db) {
-  struct Column {
-    std::string_view name, type;
-    int pk;
-  };
-  constexpr std::array<Column, 3> kExpected{{{"key", "TEXT", 1}, {"kind", "INTEGER", 0}, {"value", "INTEGER", 0}}};
+struct Column {
+  std::string_view name, type;
+  int primaryKey;
+};
+constexpr std::array<Column, 3> kStoreColumns{{{"key", "TEXT", 1}, {"kind", "INTEGER", 0}, {"value", "INTEGER", 0}}};
+
+bool IsColumn(sqlite3_stmt* row, const Column& column) {
+  return ColumnText(row, 0) == column.name && ColumnText(row, 1) == column.type &&
+         sqlite3_column_int(row, 2) == column.primaryKey;
+}
+
+// An I/O or lock error while reading the columns is a failure, not a sign of a foreign file.
+Outcome ReadStoreColumns(sqlite3* db, bool& matches) {
+  constexpr const char* kSql = "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid";
   int rc = SQLITE_OK;
-  Statement statement = Prepare(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid", rc);
-  if (rc != SQLITE_OK) return false;
-  for (const Column& column : kExpected) {
-    if (sqlite3_step(statement.get()) != SQLITE_ROW) return false;
-    if (ColumnText(statement.get(), 0) != column.name || ColumnText(statement.get(), 1) != column.type ||
-        sqlite3_column_int(statement.get(), 2) != column.pk)
-      return false;
-  }
-  return sqlite3_step(statement.get()) == SQLITE_DONE;
+  Statement statement = Prepare(db, kSql, rc);
+  if (rc != SQLITE_OK) return SqlFailure(db, rc, kSql);
+  matches = true;
+  size_t count = 0;
+  for (; (rc = sqlite3_step(statement.get())) == SQLITE_ROW; ++count)
+    matches = matches && count < kStoreColumns.size() && IsColumn(statement.get(), kStoreColumns[count]);
+  if (rc != SQLITE_DONE) return SqlFailure(db, rc, kSql);
+  matches = matches && count == kStoreColumns.size();
+  return {};
 }
 
 enum class Layout { Blank, Store, Foreign };
@@ -136,9 +144,11 @@ Outcome ReadLayout(sqlite3* db, Layout& layout) {
                              std::pair{"SELECT count(*) FROM sqlite_schema", &objects}}) {
     if (Outcome outcome = QueryInt(db, sql, *answer); !outcome.ok()) return outcome;
   }
+  bool storeColumns = false;
+  if (Outcome outcome = ReadStoreColumns(db, storeColumns); !outcome.ok()) return outcome;
   if (applicationId == 0 && version == 0 && objects == 0) {
     layout = Layout::Blank;
-  } else if (applicationId == kApplicationId && version == kSchemaVersion && HasStoreColumns(db)) {
+  } else if (applicationId == kApplicationId && version == kSchemaVersion && storeColumns) {
     layout = Layout::Store;
   } else {
     layout = Layout::Foreign;
@@ -265,10 +275,10 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
 
 // A second damaged file in the same second gets "-2", "-3"... rather than replacing the first.
 std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
-  const std::filesystem::path base = WithSuffix(file, ".corrupt-" + UtcStamp());
+  const std::filesystem::path base = WithSuffix(file, std::string(".corrupt-").append(UtcStamp()));
   std::filesystem::path candidate = base;
   for (int n = 2; std::filesystem::exists(candidate) || std::filesystem::exists(WithSuffix(candidate, "-wal")); ++n)
-    candidate = WithSuffix(base, "-" + std::to_string(n));
+    candidate = WithSuffix(base, std::string("-").append(std::to_string(n)));
   return candidate;
 }
 
