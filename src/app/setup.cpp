@@ -1,20 +1,31 @@
 #include "app/setup.h"
 
 #include "game/GameTypes.h"
+#include "platform/adnet/console_words.h"
+#include "platform/adnet/engine_link.h"
 #include "platform/engine/builtin.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/world.h"
+#include "platform/vehicle/vehicle_types.h"
 
 namespace app {
 
 void RegisterAllTypes() {
   engine::Registry& registry = engine::Registry::Get();
   engine::RegisterBuiltinTypes(registry);
+  physics::RegisterPhysicsTypes(registry);
+  vehicle::RegisterVehicleTypes(registry);
   RegisterGameTypes(registry);
 }
 
-Session::Session(engine::Engine& engine, const Options& options) : engine_(engine), options_(options) {}
+Session::Session(engine::Engine& engine, const Options& options)
+    : engine_(engine),
+      options_(options),
+      physics_(physics::World::Install(engine)),
+      ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)) {}
 
 Session::~Session() = default;
 
-void Session::AddConsoleWords(console::Console&) {}
+void Session::AddConsoleWords(console::Console& console) { adnet::AddAdnetWords(console, ads_->simulator()); }
 
 }  // namespace app

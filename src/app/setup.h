@@ -1,8 +1,17 @@
 // What a run of the game sets up around the engine: the types, the platform hooks, the console words.
 #pragma once
+#include <memory>
+
 #include "app/options.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
+
+namespace adnet {
+class EngineLink;
+}
+namespace physics {
+class World;
+}
 
 namespace app {
 
@@ -18,6 +27,8 @@ class Session {
  private:
   engine::Engine& engine_;
   Options options_;
+  std::unique_ptr<physics::World> physics_;
+  std::unique_ptr<adnet::EngineLink> ads_;  // the simulated ad network
 };
 
 }  // namespace app

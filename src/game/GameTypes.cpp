@@ -1,7 +1,11 @@
 #include "game/GameTypes.h"
 
+#include "game/ads/mediation/MediationTypes.h"
+#include "game/missions/MissionTypes.h"
 #include "game/shell/ShellTypes.h"
 
 void RegisterGameTypes(engine::Registry& registry) {
   RegisterShellTypes(registry);
+  RegisterMediationTypes(registry);
+  RegisterMissionTypes(registry);
 }

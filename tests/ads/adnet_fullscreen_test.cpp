@@ -173,20 +173,20 @@ TEST_F(AdnetShow, ShowingSendsTheAppToTheBackgroundAndClosingOrFailingBringsItBa
     adnet_test::Record(*ad, events);
     ad->OnAdFullScreenContentOpened += [&] { onMain.push_back(std::this_thread::get_id() == phone.mainThread); };
 
+    phone.trace = &events;  // the game's resume handler must see the ad already closed
+
     adnet_test::Show(ad);
-    EXPECT_EQ(events, (std::vector<std::string>{"opened", "impression"}));
-    EXPECT_EQ(phone.pauses, std::vector<bool>{true});
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "impression", "paused"}));
     EXPECT_EQ(phone.sim.Showing(), c.format);
     EXPECT_EQ(phone.sim.Shown("unit"), 1);
     EXPECT_FALSE(ad->CanShowAd()) << "an ad is shown once";
 
     adnet::Result result = c.failInstead ? phone.sim.FailShow("Renderer crashed") : phone.sim.Close();
     EXPECT_TRUE(result) << result.message;
-    EXPECT_EQ(events.back(), c.lastEvent);
-    EXPECT_EQ(events.size(), 3u);
-    EXPECT_EQ(phone.pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "impression", "paused", c.lastEvent, "resumed"}));
     EXPECT_EQ(phone.sim.Showing(), FullScreenFormat::None);
     EXPECT_EQ(onMain, std::vector<bool>{true});
+    phone.trace = nullptr;
   }
 }
 

@@ -20,7 +20,10 @@ class Phone {
                            std::lock_guard lock(mutex_);
                            posted_.push_back(std::move(work));
                          },
-                         [this](bool paused) { pauses.push_back(paused); }}) {}
+                         [this](bool paused) {
+                           pauses.push_back(paused);
+                           if (trace) trace->push_back(paused ? "paused" : "resumed");
+                         }}) {}
 
   // One frame: the work posted to the main thread, then the SDK's tick, then (as a headless
   // run does) waiting for what the tick handed to the worker.
@@ -47,6 +50,7 @@ class Phone {
   double clock = 0;
   int frame = 0;
   std::vector<bool> pauses;  // setAppPaused calls, in order
+  std::vector<std::string>* trace = nullptr;  // where they are also written as words, if set
 
  private:
   std::mutex mutex_;

@@ -79,10 +79,8 @@ void Core::Tick(double realSeconds) {
     if (stopped) return;
     posted.swap(mainQueue_);
     now = realSeconds;
-    ++tick;
-    auto firstDue = std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) {
-      return !(tick > p.afterTick && now + kClockSlack >= p.due);
-    });
+    auto firstDue = std::stable_partition(pending_.begin(), pending_.end(),
+                                          [&](const Pending& p) { return now + kClockSlack < p.due; });
     due.assign(std::make_move_iterator(firstDue), std::make_move_iterator(pending_.end()));
     pending_.erase(firstDue, pending_.end());
     std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
@@ -133,7 +131,7 @@ Outcome Core::DecideLoadLocked(const std::string& unit) {
 
 void Core::ScheduleLocked(double due, std::function<void()> completion) {
   if (stopped) return;
-  pending_.push_back({due, tick, order_++, std::move(completion)});
+  pending_.push_back({due, order_++, std::move(completion)});
 }
 
 void Core::Deliver(std::function<void()> work, Delivery where) {

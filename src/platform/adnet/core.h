@@ -63,7 +63,8 @@ class Core {
   // Counts the request of UNIT and applies the fill plan to it.
   Outcome DecideLoadLocked(const std::string& unit);
   ResponseInfo NextResponseLocked(const std::string& unit);
-  // COMPLETION becomes due at real time DUE, and never in the tick it was scheduled in.
+  // COMPLETION becomes due at the first tick whose clock has reached DUE; never earlier
+  // than the next tick, since only ticks release completions.
   void ScheduleLocked(double due, std::function<void()> completion);
 
   // Guards every field below and the SDK-side fields of ads, banner views and forms.
@@ -71,7 +72,6 @@ class Core {
   bool stopped = false;
 
   double now = 0;  // real time of the latest tick
-  uint64_t tick = 0;
 
   double initLatency = 0;
   double latency = 0;
@@ -107,7 +107,6 @@ class Core {
  private:
   struct Pending {
     double due;
-    uint64_t afterTick;
     uint64_t order;
     std::function<void()> run;
   };

@@ -1,0 +1,71 @@
+#include "game/missions/MissionTypes.h"
+
+#include "game/missions/DrivingBot.h"
+#include "game/missions/GamePlay.h"
+#include "game/missions/TowHitch.h"
+
+void RegisterMissionTypes(engine::Registry& r) {
+  r.Register<GamePlay>("GamePlay", [](engine::TypeBuilder<GamePlay>& t) {
+    t.Field("Level", &GamePlay::Level)
+        .Field("SetLevelTime", &GamePlay::SetLevelTime)
+        .Field("PlayerStartingPoint", &GamePlay::PlayerStartingPoint)
+        .Field("TruckSetPos", &GamePlay::TruckSetPos)
+        .Field("JoinCars", &GamePlay::JoinCars)
+        .Field("join1", &GamePlay::join1)
+        .Field("join2", &GamePlay::join2)
+        .Field("CameraView", &GamePlay::CameraView)
+        .Field("Arrow", &GamePlay::Arrow)
+        .Field("InstructionPanel", &GamePlay::InstructionPanel)
+        .Field("LevelCompletePanel", &GamePlay::LevelCompletePanel)
+        .Field("GameOverPanel", &GamePlay::GameOverPanel)
+        .Field("NextBtn", &GamePlay::NextBtn)
+        .Field("TimerText", &GamePlay::TimerText)
+        .Field("CheckText", &GamePlay::CheckText)
+        .Field("InsText", &GamePlay::InsText)
+        .Field("CpSound", &GamePlay::CpSound)
+        .Field("Source", &GamePlay::Source)
+        .Field("DromoCamera", &GamePlay::DromoCamera)
+        .Field("Camera1", &GamePlay::Camera1)
+        .Field("Camera2", &GamePlay::Camera2)
+        .Field("cam", &GamePlay::cam)
+        .Field("ster", &GamePlay::ster)
+        .Field("tillt", &GamePlay::tillt)
+        .Field("time", &GamePlay::time)
+        .State("LevelCheck", &GamePlay::LevelCheck)
+        .State("LevelTime", &GamePlay::LevelTime)
+        .State("CPs", &GamePlay::CPs)
+        .State("CheckPoint", &GamePlay::CheckPoint)
+        .State("TotalCheckPoints", &GamePlay::TotalCheckPoints)
+        .State("count", &GamePlay::count)
+        .State("i", &GamePlay::i)
+        .State("counter", &GamePlay::counter)
+        .State("target", &GamePlay::target)
+        .State("ArrowOn", &GamePlay::ArrowOn)
+        .State("fail", &GamePlay::fail)
+        .Static("StopCo", &GamePlay::StopCo)
+        .Op("InstExit", &GamePlay::InstExit)
+        .Op("CameraChange", &GamePlay::CameraChange)
+        .Op("Steer", &GamePlay::Steer)
+        .Op("Tilt", &GamePlay::Tilt)
+        .Op("OnLevelComplete", &GamePlay::OnLevelComplete)
+        .Op("OnGameOver", &GamePlay::OnGameOver);
+  });
+  r.Register<TowHitch>("TowHitch", [](engine::TypeBuilder<TowHitch>& t) {
+    t.Field("hitchPoint", &TowHitch::hitchPoint)
+        .Field("carHook", &TowHitch::carHook)
+        .Field("stiffness", &TowHitch::stiffness)
+        .Field("damping", &TowHitch::damping)
+        .State("car", &TowHitch::car)
+        .State("coupled", &TowHitch::coupled)
+        .State("barLength", &TowHitch::barLength);
+  });
+  r.Register<DrivingBot>("DrivingBot", [](engine::TypeBuilder<DrivingBot>& t) {
+    t.Field("cruiseSpeed", &DrivingBot::cruiseSpeed)
+        .Field("towSpeed", &DrivingBot::towSpeed)
+        .Field("cornerSpeed", &DrivingBot::cornerSpeed)
+        .Field("parkSpeed", &DrivingBot::parkSpeed)
+        .State("stuck", &DrivingBot::stuck)
+        .State("stuckTime", &DrivingBot::stuckTime)
+        .State("clicks", &DrivingBot::clicks);
+  });
+}

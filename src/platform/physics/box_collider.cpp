@@ -1,0 +1,12 @@
+#include "platform/physics/box_collider.h"
+
+#include <glm/common.hpp>
+
+namespace physics {
+
+void BoxCollider::Describe(engine::Vec3 scale, ShapeSpec& out) const {
+  out.kind = ShapeSpec::Kind::Box;
+  out.halfExtents = glm::abs(size * scale) * 0.5f;
+}
+
+}  // namespace physics

@@ -1,0 +1,125 @@
+#include "platform/render/ad_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+namespace {
+
+bool Rewarded(adnet::FullScreenFormat f) {
+  return f == adnet::FullScreenFormat::Rewarded || f == adnet::FullScreenFormat::RewardedInterstitial;
+}
+
+const char* FormatName(adnet::FullScreenFormat f) {
+  switch (f) {
+    case adnet::FullScreenFormat::Interstitial: return "Interstitial";
+    case adnet::FullScreenFormat::Rewarded: return "Rewarded video";
+    case adnet::FullScreenFormat::RewardedInterstitial: return "Rewarded interstitial";
+    case adnet::FullScreenFormat::AppOpen: return "App open";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+AdScreen ReadAdScreen() {
+  AdScreen screen;
+  adnet::Simulator* sim = adnet::Simulator::Current();
+  if (!sim) return screen;
+  adnet::FullScreenFormat format = sim->Showing();
+  if (format != adnet::FullScreenFormat::None) screen.fullScreen = FullScreenShown{format, {}};
+  return screen;
+}
+
+float DpScale(Vec2 screen) { return std::max(screen.y, 1.0f) / 360; }
+
+Rect BannerRect(const adnet::AdSize& size, adnet::AdPosition position, Vec2 screen) {
+  float dp = DpScale(screen);
+  Vec2 s{float(size.width) * dp, float(size.height) * dp};
+  if (size.kind == adnet::AdSize::Kind::Adaptive) s.x = screen.x;
+  using P = adnet::AdPosition;
+  float left = 0, centre = (screen.x - s.x) * 0.5f, right = screen.x - s.x;
+  float top = screen.y - s.y, middle = (screen.y - s.y) * 0.5f, bottom = 0;
+  switch (position) {
+    case P::Top: return {{centre, top}, s};
+    case P::Bottom: return {{centre, bottom}, s};
+    case P::TopLeft: return {{left, top}, s};
+    case P::TopRight: return {{right, top}, s};
+    case P::BottomLeft: return {{left, bottom}, s};
+    case P::BottomRight: return {{right, bottom}, s};
+    case P::Center: return {{centre, middle}, s};
+  }
+  return {{centre, bottom}, s};
+}
+
+FullScreenLayout LayOutFullScreen(Vec2 screen) {
+  float dp = DpScale(screen);
+  FullScreenLayout l;
+  Vec2 card = glm::min(Vec2(520, 260) * dp, screen * 0.9f);
+  l.card = {(screen - card) * 0.5f, card};
+  float button = 36 * dp;
+  l.close = {{screen.x - button - 12 * dp, screen.y - button - 12 * dp}, {button, button}};
+  return l;
+}
+
+void AdOverlay::Update(double now) {
+  screen_ = ReadAdScreen();
+  const auto& shown = screen_.fullScreen;
+  bool same = shown && current_ && shown->format == current_->format && shown->unit == current_->unit;
+  if (!same) {
+    current_ = shown;
+    shownAt_ = now;
+    rewardEarned_ = false;
+    pressingClose_ = false;
+  }
+  if (current_ && Rewarded(current_->format) && !rewardEarned_ && now - shownAt_ >= kRewardSeconds) {
+    rewardEarned_ = true;
+    if (adnet::Simulator* sim = adnet::Simulator::Current()) sim->EarnReward();
+  }
+}
+
+void AdOverlay::Press(Vec2 p, Vec2 screen) { pressingClose_ = covering() && LayOutFullScreen(screen).close.Contains(p); }
+
+void AdOverlay::Release(Vec2 p, Vec2 screen) {
+  bool close = pressingClose_ && covering() && LayOutFullScreen(screen).close.Contains(p);
+  pressingClose_ = false;
+  if (!close) return;
+  if (adnet::Simulator* sim = adnet::Simulator::Current()) sim->Close();
+  screen_.fullScreen.reset();
+}
+
+void AdOverlay::Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double now) const {
+  float dp = DpScale(screen);
+  for (const BannerShown& b : screen_.banners) {
+    Rect r = BannerRect(b.size, b.position, screen);
+    batch.Quad(r, {0.96f, 0.96f, 0.93f, 1});
+    batch.Frame(r, {0.25f, 0.45f, 0.85f, 1}, std::max(1.0f, dp));
+    std::string size = b.size.kind == adnet::AdSize::Kind::Adaptive ? "adaptive" : std::to_string(b.size.width) + "x" + std::to_string(b.size.height);
+    text.Draw(batch, "Test Ad  " + size + "  " + b.unit, r, std::min(r.size.y * 0.3f, 14 * dp),
+              engine::TextAnchor::MiddleCenter, {0.15f, 0.2f, 0.35f, 1});
+  }
+  if (!current_) return;
+  FullScreenLayout l = LayOutFullScreen(screen);
+  batch.Quad({{0, 0}, screen}, {0.08f, 0.09f, 0.12f, 0.97f});
+  batch.RoundedRect(l.card, {0.96f, 0.96f, 0.93f, 1}, 12 * dp);
+  batch.Quad({l.card.min, {l.card.size.x, 4 * dp}}, {0.25f, 0.45f, 0.85f, 1});
+  Rect title{{l.card.min.x, l.card.max().y - 80 * dp}, {l.card.size.x, 64 * dp}};
+  text.Draw(batch, "Test Ad", title, 34 * dp, engine::TextAnchor::MiddleCenter, {0.15f, 0.2f, 0.35f, 1});
+  Rect kind{{l.card.min.x, title.min.y - 40 * dp}, {l.card.size.x, 36 * dp}};
+  text.Draw(batch, FormatName(current_->format), kind, 20 * dp, engine::TextAnchor::MiddleCenter, {0.2f, 0.2f, 0.2f, 1});
+  Rect unit{{l.card.min.x, kind.min.y - 30 * dp}, {l.card.size.x, 28 * dp}};
+  text.Draw(batch, current_->unit.empty() ? "simulated network" : current_->unit, unit, 13 * dp,
+            engine::TextAnchor::MiddleCenter, {0.35f, 0.35f, 0.4f, 1});
+  if (Rewarded(current_->format)) {
+    int left = int(std::ceil(kRewardSeconds - (now - shownAt_)));
+    std::string line = rewardEarned_ ? "Reward earned: close the ad to go back"
+                                     : "Reward in " + std::to_string(std::max(left, 1)) + " s";
+    Rect r{{l.card.min.x, l.card.min.y + 20 * dp}, {l.card.size.x, 40 * dp}};
+    text.Draw(batch, line, r, 18 * dp, engine::TextAnchor::MiddleCenter,
+              rewardEarned_ ? Vec4(0.15f, 0.55f, 0.2f, 1) : Vec4(0.8f, 0.45f, 0.1f, 1));
+  }
+  batch.Circle(l.close.center(), l.close.size.x * 0.5f, {1, 1, 1, pressingClose_ ? 0.6f : 0.9f});
+  text.Draw(batch, "\u00D7", l.close, l.close.size.y * 0.8f, engine::TextAnchor::MiddleCenter, {0.1f, 0.1f, 0.12f, 1});
+}
+
+}  // namespace render

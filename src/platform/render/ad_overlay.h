@@ -1,0 +1,61 @@
+// Test ads of the simulated network on screen: a full-screen ad over the game with its kind,
+// its unit and a close button (a rewarded one counts down to its reward), and banners as
+// labelled rectangles of their real sizes at their positions.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/adnet/simulator.h"
+#include "platform/render/batch.h"
+
+namespace render {
+
+struct FullScreenShown {
+  adnet::FullScreenFormat format = adnet::FullScreenFormat::None;
+  std::string unit;  // empty when the network does not say
+};
+struct BannerShown {
+  std::string unit;
+  adnet::AdSize size;
+  adnet::AdPosition position = adnet::AdPosition::Top;
+};
+// What the running simulator has on screen now (nothing without one).
+struct AdScreen {
+  std::optional<FullScreenShown> fullScreen;
+  std::vector<BannerShown> banners;
+};
+AdScreen ReadAdScreen();
+
+// Pixels per dp: the window stands for a landscape phone 360 dp high.
+float DpScale(Vec2 screen);
+// A banner's rectangle: its size in dp (an adaptive one across the whole width) at its position.
+Rect BannerRect(const adnet::AdSize& size, adnet::AdPosition position, Vec2 screen);
+
+struct FullScreenLayout {
+  Rect card, close;
+};
+FullScreenLayout LayOutFullScreen(Vec2 screen);
+
+class AdOverlay {
+ public:
+  static constexpr double kRewardSeconds = 5;
+
+  // Reads the network and, for a rewarded ad, earns the reward once the countdown has run.
+  void Update(double realSeconds);
+  // A full-screen ad is up: pointer events are the ad's, not the game's.
+  bool covering() const { return screen_.fullScreen.has_value(); }
+  // The user's pointer; a release on the close button that was pressed there closes the ad.
+  void Press(Vec2 p, Vec2 screen);
+  void Release(Vec2 p, Vec2 screen);
+  void Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double realSeconds) const;
+
+ private:
+  AdScreen screen_;
+  std::optional<FullScreenShown> current_;
+  double shownAt_ = 0;
+  bool rewardEarned_ = false;
+  bool pressingClose_ = false;
+};
+
+}  // namespace render

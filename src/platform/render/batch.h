@@ -1,0 +1,72 @@
+// Screen-space quads in pixels (origin bottom left): plain colour, sprites, glyphs, rounded panels.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/render/font.h"
+#include "platform/render/layout.h"
+#include "platform/render/textures.h"
+
+namespace render {
+
+class QuadBatch {
+ public:
+  QuadBatch(const Gl& gl, TextureCache& textures);
+  ~QuadBatch();
+  QuadBatch(const QuadBatch&) = delete;
+  QuadBatch& operator=(const QuadBatch&) = delete;
+  bool ok() const { return program_ != 0; }
+
+  void Begin(Vec2 screen);
+  // TEX null: plain colour. UV0 is the bottom-left corner of the rectangle, UV1 the top right.
+  void Quad(const Rect& r, Vec4 color, const Texture* tex = nullptr, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1});
+  // A panel with round corners of RADIUS pixels.
+  void RoundedRect(const Rect& r, Vec4 color, float radius);
+  void Circle(Vec2 center, float radius, Vec4 color);
+  void Ring(Vec2 center, float radius, Vec4 color);  // a ring with a quarter of the radius as its width
+  void Frame(const Rect& r, Vec4 color, float width);
+  // A plain quad with corners P0..P3 in order round it (for turned shapes such as wheel spokes).
+  void Polygon(const Vec2 (&p)[4], Vec4 color);
+  void End();
+  TextureCache& textures() { return textures_; }
+
+ private:
+  struct V {
+    float x, y, u, v, r, g, b, a;
+  };
+  void Flush();
+  const Gl& gl_;
+  TextureCache& textures_;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLint screenLoc_ = -1;
+  std::vector<V> vertices_;
+  GLuint boundTexture_ = 0;
+  const Texture* rounded_ = nullptr;
+  const Texture* circle_ = nullptr;
+  const Texture* ring_ = nullptr;
+};
+
+// Draws text with a font, keeping one GL texture per glyph atlas.
+class TextPainter {
+ public:
+  TextPainter(TextureCache& textures, Font& font) : textures_(textures), font_(font) {}
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+
+  // TEXT (UTF-8) wrapped in RECT, PIXELS high per line.
+  void Draw(QuadBatch& batch, const std::string& text, const Rect& rect, float pixels, engine::TextAnchor alignment,
+            Vec4 color);
+  // Width of one line of TEXT at PIXELS.
+  float Measure(const std::string& text, float pixels);
+  Font& font() { return font_; }
+
+ private:
+  const Texture& TextureOf(const GlyphAtlas& atlas);
+  TextureCache& textures_;
+  Font& font_;
+  std::map<int, Texture> uploaded_;
+};
+
+}  // namespace render

@@ -1,0 +1,352 @@
+#include "platform/render/scene_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/engine/log.h"
+
+namespace render {
+
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor * texture(uTex, vUv);
+  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  float diffuse = max(dot(n, uToSun), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 toEye = normalize(uEye - vWorld);
+  float specular = pow(max(dot(n, normalize(toEye + uToSun)), 0.0), 48.0) * 0.18 * diffuse;
+  vec3 color = base.rgb * (ambient + uSunColor * diffuse) + uSunColor * specular;
+  float d = length(vWorld - uEye) * uFogDensity;
+  color = mix(color, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
+  fragColor = vec4(color, base.w);
+}
+)";
+
+// One triangle over the screen; the view ray of each pixel picks the sky colour.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+  vec4 nearPoint = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  float up = dir.y;
+  vec3 color = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55)) : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+  float sun = max(dot(dir, uToSun), 0.0);
+  color += uSunColor * (pow(sun, 900.0) * 2.0 + pow(sun, 12.0) * 0.18);
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+GLint Uniform(const Gl& gl, GLuint program, std::map<std::string, GLint>& cache, const std::string& name) {
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  return cache[name] = gl.GetUniformLocation(program, name.c_str());
+}
+
+// The six planes of the view volume, pointing inwards (a, b, c, d).
+std::array<Vec4, 6> FrustumPlanes(const glm::mat4& m) {
+  auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+  std::array<Vec4, 6> planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  return planes;
+}
+
+}  // namespace
+
+const engine::Camera* ActiveCamera(const engine::Engine& engine) {
+  const engine::Camera* best = nullptr;
+  for (engine::Component* c : engine.AllComponents()) {
+    auto* camera = dynamic_cast<const engine::Camera*>(c);
+    if (camera && camera->isActiveAndEnabled() && (!best || camera->depth > best->depth)) best = camera;
+  }
+  return best;
+}
+
+ViewSetup MakeView(const engine::Camera& camera, float aspect) {
+  const engine::Transform& t = *camera.transform();
+  ViewSetup v;
+  v.eye = t.position();
+  glm::mat4 pose = glm::translate(glm::mat4(1), v.eye) * glm::mat4_cast(t.rotation());
+  // The scene's forward is +Z; GL looks down -Z: a mirror in Z between them.
+  v.view = glm::scale(glm::mat4(1), Vec3(1, 1, -1)) * glm::inverse(pose);
+  float nearClip = std::max(camera.nearClip, 0.01f);
+  float farClip = std::max(camera.farClip, nearClip + 0.1f);
+  float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+  v.projection = glm::perspective(glm::radians(fov), std::max(aspect, 0.01f), nearClip, farClip);
+  return v;
+}
+
+SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures) : gl_(gl), textures_(textures) {
+  meshProgram_ = BuildProgram(gl_, "mesh", kMeshVertex, kMeshFragment);
+  skyProgram_ = BuildProgram(gl_, "sky", kSkyVertex, kSkyFragment);
+  gl_.GenVertexArrays(1, &skyVao_);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [name, mesh] : builtin_) Free(mesh);
+  for (auto& [object, mesh] : terrains_) Free(mesh);
+  if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
+  if (meshProgram_) gl_.DeleteProgram(meshProgram_);
+  if (skyProgram_) gl_.DeleteProgram(skyProgram_);
+}
+
+SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
+  GpuMesh m;
+  m.submeshes = data.submeshes;
+  m.boundsMin = data.boundsMin;
+  m.boundsMax = data.boundsMax;
+  gl_.GenVertexArrays(1, &m.vao);
+  gl_.GenBuffers(1, &m.vbo);
+  gl_.GenBuffers(1, &m.ibo);
+  gl_.BindVertexArray(m.vao);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
+  for (GLuint i = 0; i < 3; ++i) gl_.EnableVertexAttribArray(i);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  gl_.BindVertexArray(0);
+  return m;
+}
+
+void SceneRenderer::Free(GpuMesh& m) {
+  if (m.vbo) gl_.DeleteBuffers(1, &m.vbo);
+  if (m.ibo) gl_.DeleteBuffers(1, &m.ibo);
+  if (m.vao) gl_.DeleteVertexArrays(1, &m.vao);
+  m = {};
+}
+
+void SceneRenderer::SceneUnloading() {
+  for (auto& [object, mesh] : terrains_) Free(mesh);
+  terrains_.clear();
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer& renderer) {
+  std::string name = renderer.mesh;
+  if (name == "terrain") {
+    const engine::GameObject* object = renderer.gameObject();
+    uint64_t fingerprint = TerrainFingerprint(*object);
+    auto it = terrains_.find(object);
+    if (it != terrains_.end() && it->second.fingerprint == fingerprint) return &it->second;
+    if (it != terrains_.end()) Free(it->second);
+    TerrainShape shape;
+    MeshData data;
+    if (TerrainOf(*object, shape)) data = BuildTerrain(shape.heights, shape.rows, shape.columns, shape.size);
+    else BuildMesh("plane", data);  // no physics terrain: flat ground
+    GpuMesh& mesh = terrains_[object] = Upload(data);
+    mesh.fingerprint = fingerprint;
+    return &mesh;
+  }
+  auto it = builtin_.find(name);
+  if (it != builtin_.end()) return &it->second;
+  MeshData data;
+  if (!BuildMesh(name, data)) {
+    if (unknown_.insert(name).second)
+      engine::Log::Error("render: " + renderer.gameObject()->Path() + " asks for mesh \"" + name + "\", which is none");
+    return nullptr;
+  }
+  return &(builtin_[name] = Upload(data));
+}
+
+SceneRenderer::Light SceneRenderer::LightOf(const engine::Engine& engine) const {
+  const engine::Light* sun = nullptr;
+  for (engine::Component* c : engine.AllComponents())
+    if (auto* l = dynamic_cast<const engine::Light*>(c); l && l->isActiveAndEnabled()) {
+      sun = l;
+      break;
+    }
+  Light light;
+  Vec3 color(1, 0.96f, 0.9f);
+  float intensity = 1;
+  light.toSun = glm::normalize(Vec3(0.35f, 0.8f, -0.45f));
+  if (sun) {
+    light.toSun = -glm::normalize(sun->transform()->forward());
+    color = Vec3(sun->color);
+    intensity = std::max(sun->intensity, 0.0f);
+  }
+  // Daylight follows the sun's strength and height, so a dim or low sun gives a dusky sky.
+  float height = std::clamp(light.toSun.y * 2.5f + 0.2f, 0.15f, 1.0f);
+  float day = std::clamp(intensity, 0.08f, 1.4f) * height;
+  Vec3 tint = glm::mix(Vec3(1), color, 0.6f);
+  light.sunColor = color * intensity * std::max(light.toSun.y > 0 ? 1.0f : 0.0f, 0.0f) * 0.95f;
+  light.zenith = Vec3(0.26f, 0.47f, 0.82f) * tint * day;
+  light.horizon = Vec3(0.72f, 0.82f, 0.90f) * tint * day;
+  light.ground = Vec3(0.50f, 0.52f, 0.46f) * day;
+  light.skyAmbient = Vec3(0.50f, 0.56f, 0.66f) * tint * day;
+  light.groundAmbient = Vec3(0.34f, 0.31f, 0.25f) * day;
+  return light;
+}
+
+SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::Vec2 viewport) {
+  Stats stats;
+  Light light = LightOf(engine);
+  gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
+  gl_.ClearColor(light.horizon.x, light.horizon.y, light.horizon.z, 1);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const engine::Camera* camera = ActiveCamera(engine);
+  if (!camera || !ok()) return stats;
+
+  ViewSetup view = MakeView(*camera, viewport.x / std::max(viewport.y, 1.0f));
+  glm::mat4 viewProj = view.projection * view.view;
+
+  // The sky, behind everything.
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_BLEND);
+  gl_.UseProgram(skyProgram_);
+  auto sky = [&](const char* n) { return Uniform(gl_, skyProgram_, skyUniforms_, n); };
+  glm::mat4 inverse = glm::inverse(viewProj);
+  gl_.UniformMatrix4fv(sky("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
+  gl_.Uniform3f(sky("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
+  gl_.Uniform3f(sky("uSunColor"), light.sunColor.x, light.sunColor.y, light.sunColor.z);
+  gl_.Uniform3f(sky("uZenith"), light.zenith.x, light.zenith.y, light.zenith.z);
+  gl_.Uniform3f(sky("uHorizon"), light.horizon.x, light.horizon.y, light.horizon.z);
+  gl_.Uniform3f(sky("uGround"), light.ground.x, light.ground.y, light.ground.z);
+  gl_.BindVertexArray(skyVao_);
+  gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.Enable(GL_CULL_FACE);
+  gl_.CullFace(GL_BACK);
+  gl_.FrontFace(GL_CW);  // the view's mirror turns counter-clockwise faces clockwise
+  gl_.UseProgram(meshProgram_);
+  auto u = [&](const char* n) { return Uniform(gl_, meshProgram_, meshUniforms_, n); };
+  gl_.UniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.Uniform3f(u("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
+  gl_.Uniform3f(u("uSunColor"), light.sunColor.x, light.sunColor.y, light.sunColor.z);
+  gl_.Uniform3f(u("uSkyAmbient"), light.skyAmbient.x, light.skyAmbient.y, light.skyAmbient.z);
+  gl_.Uniform3f(u("uGroundAmbient"), light.groundAmbient.x, light.groundAmbient.y, light.groundAmbient.z);
+  gl_.Uniform3f(u("uEye"), view.eye.x, view.eye.y, view.eye.z);
+  gl_.Uniform3f(u("uFogColor"), light.horizon.x, light.horizon.y, light.horizon.z);
+  gl_.Uniform1f(u("uFogDensity"), 1.6f / std::max(camera->farClip, 1.0f));
+  gl_.Uniform1i(u("uTex"), 0);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindSampler(0, textures_.repeatSampler());
+
+  struct Item {
+    const GpuMesh* mesh;
+    size_t submesh;
+    const engine::Material* material;
+    glm::mat4 model;
+    float distance;
+  };
+  static const engine::Material kDefault{};
+  std::vector<Item> opaque, transparent;
+  auto planes = FrustumPlanes(viewProj);
+  for (engine::Component* c : engine.AllComponents()) {
+    auto* renderer = dynamic_cast<const engine::MeshRenderer*>(c);
+    if (!renderer || !renderer->isActiveAndEnabled()) continue;
+    const GpuMesh* mesh = MeshFor(*renderer);
+    if (!mesh) continue;
+    glm::mat4 model = renderer->transform()->localToWorld();
+    Vec3 center = Vec3(model * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
+    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
+    bool outside = std::any_of(planes.begin(), planes.end(),
+                               [&](const Vec4& p) { return glm::dot(Vec3(p), center) + p.w < -radius; });
+    if (outside) {
+      ++stats.culled;
+      continue;
+    }
+    float distance = glm::length(center - view.eye);
+    for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
+      const auto& materials = renderer->materials;
+      const engine::Material* m = materials.empty() ? &kDefault : &materials[std::min(s, materials.size() - 1)];
+      (m->color.w < 0.999f ? transparent : opaque).push_back({mesh, s, m, model, distance});
+    }
+  }
+  std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+  auto drawItem = [&](const Item& item) {
+    const engine::Material& m = *item.material;
+    glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    gl_.UniformMatrix4fv(u("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
+    gl_.UniformMatrix3fv(u("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    gl_.Uniform4f(u("uColor"), m.color.x, m.color.y, m.color.z, m.color.w);
+    gl_.Uniform4f(u("uUvTransform"), m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+    const Texture* tex = textures_.Get(m.texture);
+    gl_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_.White().id);
+    gl_.BindVertexArray(item.mesh->vao);
+    const Submesh& sub = item.mesh->submeshes[item.submesh];
+    gl_.DrawElements(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(uintptr_t(sub.firstIndex) * sizeof(uint32_t)));
+    ++stats.drawn;
+  };
+  for (const Item& item : opaque) drawItem(item);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.DepthMask(GL_FALSE);
+  for (const Item& item : transparent) drawItem(item);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Disable(GL_BLEND);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.BindVertexArray(0);
+  gl_.BindSampler(0, 0);
+  return stats;
+}
+
+}  // namespace render

@@ -1,0 +1,78 @@
+// Draws the 3D view of the active camera: the built-in meshes of every visible MeshRenderer with
+// their materials, lit by the first Light (sun), hemispheric ambient and fog, under a sky.
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/builtin.h"
+#include "platform/engine/engine.h"
+#include "platform/render/mesh.h"
+#include "platform/render/textures.h"
+
+namespace render {
+
+// A terrain's height field, read from the physics terrain on the renderer's object.
+struct TerrainShape {
+  std::vector<float> heights;  // rows x columns, row-major, rows along +Z, metres times size.y
+  int rows = 0, columns = 0;
+  engine::Vec3 size{0, 0, 0};
+};
+// Fills SHAPE from the object's physics terrain; false when it has none.
+bool TerrainOf(const engine::GameObject& object, TerrainShape& shape);
+// Changes when the physics terrain's heights may have changed; 0 when there is none.
+uint64_t TerrainFingerprint(const engine::GameObject& object);
+
+// The camera that draws: the highest depth among visible, enabled cameras (the first of equals).
+const engine::Camera* ActiveCamera(const engine::Engine& engine);
+
+struct ViewSetup {
+  glm::mat4 view{1}, projection{1};
+  engine::Vec3 eye{0, 0, 0};
+};
+// World to view maps the camera's forward (+Z) into the screen and its right (+X) to the right.
+ViewSetup MakeView(const engine::Camera& camera, float aspect);
+
+class SceneRenderer {
+ public:
+  SceneRenderer(const Gl& gl, TextureCache& textures);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+  bool ok() const { return meshProgram_ && skyProgram_; }
+
+  struct Stats {
+    int drawn = 0, culled = 0;
+  };
+  // Clears and draws the scene into VIEWPORT pixels; the sky alone when no camera is live.
+  Stats Draw(const engine::Engine& engine, engine::Vec2 viewport);
+  // Forgets meshes made for the objects of a scene that is going.
+  void SceneUnloading();
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<Submesh> submeshes;
+    engine::Vec3 boundsMin, boundsMax;
+    uint64_t fingerprint = 0;  // of the terrain it was made from
+  };
+  struct Light {
+    engine::Vec3 toSun, sunColor, zenith, horizon, ground, skyAmbient, groundAmbient;
+  };
+  GpuMesh Upload(const MeshData& data);
+  void Free(GpuMesh& mesh);
+  const GpuMesh* MeshFor(const engine::MeshRenderer& renderer);
+  Light LightOf(const engine::Engine& engine) const;
+
+  const Gl& gl_;
+  TextureCache& textures_;
+  GLuint meshProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+  std::map<std::string, GLint> meshUniforms_, skyUniforms_;
+  std::map<std::string, GpuMesh> builtin_;
+  std::map<const engine::GameObject*, GpuMesh> terrains_;
+  std::set<std::string> unknown_;  // mesh names already reported
+};
+
+}  // namespace render

@@ -1,0 +1,53 @@
+#include "platform/render/ui_draw.h"
+
+#include <algorithm>
+
+namespace render {
+
+Vec4 ButtonTint(const engine::Button& button, bool pressed) {
+  if (!button.interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
+  return pressed ? Vec4(0.78f, 0.78f, 0.78f, 1) : Vec4(1, 1, 1, 1);
+}
+
+namespace {
+
+void DrawImage(const engine::Image& image, const UiNode& node, Vec4 tint, QuadBatch& batch) {
+  Vec4 color = image.color * tint;
+  const Texture* tex = batch.textures().Get(image.sprite.name);
+  Rect r = node.rect;
+  Vec2 uv1{1, 1};
+  if (image.imageType == engine::ImageType::Filled) {
+    float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    r.size.x *= fill;
+    uv1.x = fill;
+  }
+  batch.Quad(r, color, tex, {0, 0}, uv1);
+}
+
+void DrawSlider(const engine::Slider& slider, const UiNode& node, QuadBatch& batch) {
+  Vec4 tint = slider.interactable ? Vec4(1, 1, 1, 1) : Vec4(0.78f, 0.78f, 0.78f, 0.5f);
+  SliderParts parts = LayOutSlider(node.rect, SliderFraction(slider));
+  float round = parts.track.size.y * 0.5f;
+  batch.RoundedRect(parts.track, Vec4(0.12f, 0.12f, 0.12f, 0.75f) * tint, round);
+  batch.RoundedRect(parts.fill, Vec4(1.0f, 0.75f, 0.2f, 1) * tint, round);
+  float radius = std::min(parts.handle.size.x, parts.handle.size.y) * 0.5f;
+  batch.Circle(parts.handle.center(), radius, Vec4(0.2f, 0.2f, 0.2f, 0.5f) * tint);
+  batch.Circle(parts.handle.center(), radius * 0.85f, Vec4(1, 1, 1, 1) * tint);
+}
+
+}  // namespace
+
+void DrawUi(const std::vector<UiNode>& nodes, const UiPointer& pointer, QuadBatch& batch, TextPainter& text) {
+  for (const UiNode& node : nodes) {
+    const engine::GameObject* o = node.object;
+    auto* button = Live<engine::Button>(o);
+    Vec4 tint = button ? ButtonTint(*button, pointer.Pressed(button)) : Vec4(1, 1, 1, 1);
+    if (auto* image = Live<engine::Image>(o)) DrawImage(*image, node, tint, batch);
+    else if (button) batch.RoundedRect(node.rect, Vec4(0.93f, 0.93f, 0.9f, 1) * tint, node.rect.size.y * 0.2f);
+    if (auto* slider = Live<engine::Slider>(o)) DrawSlider(*slider, node, batch);
+    if (auto* t = Live<engine::Text>(o))
+      text.Draw(batch, t->text, node.rect, float(t->fontSize) * node.pixelsPerUnit, t->alignment, t->color);
+  }
+}
+
+}  // namespace render

@@ -1,0 +1,532 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/builtin.h"
+#include "platform/engine/log.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/audio.h"
+#include "platform/render/batch.h"
+#include "platform/render/console_overlay.h"
+#include "platform/render/controls_overlay.h"
+#include "platform/render/engine_sound.h"
+#include "platform/render/font.h"
+#include "platform/render/gl.h"
+#include "platform/render/layout.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/touch.h"
+#include "platform/render/ui_draw.h"
+#include "platform/render/ui_input.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace render {
+namespace {
+
+constexpr int64_t kMouse = std::numeric_limits<int64_t>::min();  // the left button's contact
+constexpr uint64_t kEngineLoop = 1;  // the mixer's key of the engine note (sources use their address)
+
+struct PointerEvent {
+  enum class Kind { Down, Move, Up } kind;
+  int64_t source;
+  Vec2 position;
+};
+
+// GL drivers keep allocations for the life of the process and are unloaded before the leak
+// check, which then cannot tell their memory from ours: what they allocate is not checked.
+class DriverAllocations {
+ public:
+#if defined(__SANITIZE_ADDRESS__)
+  DriverAllocations() { __lsan_disable(); }
+  ~DriverAllocations() { __lsan_enable(); }
+#else
+  DriverAllocations() = default;
+#endif
+  DriverAllocations(const DriverAllocations&) = delete;
+  DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
+
+double Now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+class DesktopWindow : public engine::FrameHook {
+ public:
+  DesktopWindow(engine::Engine& engine, console::Console& console, ConsoleTranscript& transcript,
+                const WindowOptions& options)
+      : engine_(engine), console_(console), transcript_(transcript), options_(options),
+        clips_(engine.options().assets / "sounds") {}
+  ~DesktopWindow() override;
+  bool Open();
+  int Run();
+
+  void BeforeFrame() override;
+  void AfterUpdate() override;
+  void SceneUnloading() override;
+
+ private:
+  void PollEvents();
+  void HandleKey(const SDL_KeyboardEvent& key, bool down);
+  void RunConsoleLine();
+  void ReleaseKeys();
+  void Draw();
+  void UpdateSound();
+  bool Capture(const std::filesystem::path& file);
+  Vec2 FromWindow(int x, int y) const;
+  void RefreshSize();
+
+  engine::Engine& engine_;
+  console::Console& console_;
+  ConsoleTranscript& transcript_;
+  WindowOptions options_;
+
+  bool sdl_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  Gl gl_;
+  Vec2 drawable_{1, 1};
+  std::unique_ptr<TextureCache> textures_;
+  Font font_, mono_;
+  std::unique_ptr<QuadBatch> batch_;
+  std::unique_ptr<TextPainter> text_, monoText_;
+  std::unique_ptr<SceneRenderer> scene_;
+
+  TouchTracker touches_;
+  UiPointer ui_;
+  std::vector<PointerEvent> pending_;
+  std::optional<bool> pauseRequest_;
+  bool minimized_ = false;
+  Vec2 mouse_{-1, -1};
+  bool mouseInside_ = false;
+  bool tilting_ = false;
+
+  AdOverlay ads_;
+  bool adCovered_ = false;
+
+  bool consoleOpen_ = false;
+  LineEditor editor_;
+  int consoleLine_ = 0;
+  bool executing_ = false;  // a console command runs frames of its own: nothing is drawn then
+
+  Mixer mixer_;
+  ClipBank clips_;
+  std::unique_ptr<AudioDevice> audio_;
+
+  bool quit_ = false;
+  bool screenshotRequested_ = false;
+  double drawSeconds_ = 0;
+};
+
+DesktopWindow::~DesktopWindow() {
+  [[maybe_unused]] DriverAllocations driver;
+  engine_.RemoveHook(this);
+  engine_.audio.output = nullptr;
+  audio_.reset();
+  scene_.reset();
+  monoText_.reset();
+  text_.reset();
+  batch_.reset();
+  textures_.reset();
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdl_) SDL_Quit();
+}
+
+bool DesktopWindow::Open() {
+  [[maybe_unused]] DriverAllocations driver;
+  // Mouse and fingers are told apart here; SDL is not to fake one from the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    engine::Log::Error(std::string("render: no window: ") + SDL_GetError());
+    return false;
+  }
+  sdl_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  bool multisample = options_.msaa > 1;
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? options_.msaa : 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int w = std::max(options_.width, 64), h = std::max(options_.height, 64);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_ && multisample) {  // no multisampled visual: plain edges rather than no window
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  }
+  if (!window_) {
+    engine::Log::Error(std::string("render: cannot open a window: ") + SDL_GetError());
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    engine::Log::Error(std::string("render: no OpenGL 3.3 core context: ") + SDL_GetError());
+    return false;
+  }
+  std::string missing;
+  if (!LoadGl(gl_, missing)) {
+    engine::Log::Error("render: the OpenGL driver lacks " + missing);
+    return false;
+  }
+  bool uncapped = options_.benchFrames > 0;
+  SDL_GL_SetSwapInterval(options_.vsync && !uncapped ? 1 : 0);
+  RefreshSize();
+
+  const std::filesystem::path& assets = engine_.options().assets;
+  textures_ = std::make_unique<TextureCache>(gl_, assets / "textures");
+  std::filesystem::path uiFont = FindFont(assets, false), monoFont = FindFont(assets, true);
+  if (uiFont.empty()) engine::Log::Error("render: no UI font (DejaVuSans-Bold.ttf, Debian fonts-dejavu-core); texts stay blank");
+  else font_.Load(uiFont);
+  if (!monoFont.empty()) mono_.Load(monoFont);
+  batch_ = std::make_unique<QuadBatch>(gl_, *textures_);
+  text_ = std::make_unique<TextPainter>(*textures_, font_);
+  monoText_ = std::make_unique<TextPainter>(*textures_, mono_.loaded() ? mono_ : font_);
+  scene_ = std::make_unique<SceneRenderer>(gl_, *textures_);
+  if (!batch_->ok() || !scene_->ok()) return false;
+
+  audio_ = std::make_unique<AudioDevice>(mixer_);
+  engine_.audio.output = [this](const engine::PlayedClip& played) { mixer_.PlayOnce(clips_.Get(played.clip), played.volume); };
+  engine_.AddHook(this);
+  SDL_StopTextInput();
+  engine::Log::Info(std::string("render: ") + reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER)) + ", " +
+                    reinterpret_cast<const char*>(gl_.GetString(GL_VERSION)));
+  return true;
+}
+
+void DesktopWindow::RefreshSize() {
+  int w = 1, h = 1;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  drawable_ = {float(std::max(w, 1)), float(std::max(h, 1))};
+}
+
+Vec2 DesktopWindow::FromWindow(int x, int y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  float sx = drawable_.x / float(std::max(ww, 1)), sy = drawable_.y / float(std::max(wh, 1));
+  return {float(x) * sx, drawable_.y - float(y) * sy};
+}
+
+int DesktopWindow::Run() {
+  const bool bench = options_.benchFrames > 0;
+  const int target = bench ? options_.benchFrames : options_.frames;
+  std::vector<double> drawTimes, restTimes;
+  int frame = 0;
+  double last = Now();
+  while (!quit_ && !engine_.app.quitRequested()) {
+    double start = Now();
+    PollEvents();
+    if (quit_) break;
+    double dt = options_.fixedDelta > 0 ? options_.fixedDelta : std::clamp(start - last, 0.0, 0.25);
+    last = start;
+    drawSeconds_ = 0;
+    engine_.RunFrame(dt);
+    ++frame;
+    bool lastFrame = target > 0 && frame >= target;
+    if (lastFrame && !options_.screenshot.empty()) Capture(options_.screenshot);
+    if (screenshotRequested_) {
+      screenshotRequested_ = false;
+      auto stamp = std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
+      Capture(engine_.app.dataPath() / ("screenshot-" + std::to_string(stamp) + ".png"));
+    }
+    double swapStart = Now();
+    SDL_GL_SwapWindow(window_);
+    drawSeconds_ += Now() - swapStart;
+    if (bench && frame > 1) {  // the first frame builds shaders and glyph atlases
+      drawTimes.push_back(drawSeconds_);
+      restTimes.push_back(Now() - start - drawSeconds_);
+    }
+    if (lastFrame) break;
+    if (!bench && options_.maxFps > 0) {
+      double wait = 1.0 / options_.maxFps - (Now() - start);
+      if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+    }
+  }
+  if (bench) {
+    auto ms = [](double s) { return s * 1000; };
+    std::printf("bench: %zu frames at %dx%d (after 1 warm-up frame): drawing median %.2f ms, worst %.2f ms; "
+                "rest of frame median %.2f ms, worst %.2f ms\n",
+                drawTimes.size(), int(drawable_.x), int(drawable_.y), ms(Median(drawTimes)),
+                ms(drawTimes.empty() ? 0 : *std::max_element(drawTimes.begin(), drawTimes.end())), ms(Median(restTimes)),
+                ms(restTimes.empty() ? 0 : *std::max_element(restTimes.begin(), restTimes.end())));
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+void DesktopWindow::ReleaseKeys() {
+  for (int k = 0; k < engine::Input::kKeys; ++k) engine_.input.SetKey(k, false);
+  tilting_ = false;
+}
+
+void DesktopWindow::PollEvents() {
+  RefreshSize();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          minimized_ = true;
+          pauseRequest_ = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimized_) {
+          minimized_ = false;
+          pauseRequest_ = false;
+        } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+          mouseInside_ = false;
+        } else if (e.window.event == SDL_WINDOWEVENT_ENTER) {
+          mouseInside_ = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          ReleaseKeys();  // a key let go in another window never reaches this one
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          RefreshSize();
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        pauseRequest_ = true;
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        pauseRequest_ = false;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(e.key, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT:
+        if (consoleOpen_ && std::strcmp(e.text.text, "`") != 0) editor_.Insert(e.text.text);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        mouse_ = FromWindow(e.motion.x, e.motion.y);
+        mouseInside_ = true;
+        pending_.push_back({PointerEvent::Kind::Move, kMouse, mouse_});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouse_ = FromWindow(e.button.x, e.button.y);
+        pending_.push_back(
+            {e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, kMouse, mouse_});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        Vec2 p{e.tfinger.x * drawable_.x, (1 - e.tfinger.y) * drawable_.y};
+        auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                    : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                             : PointerEvent::Kind::Move;
+        pending_.push_back({kind, int64_t(e.tfinger.fingerId), p});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void DesktopWindow::HandleKey(const SDL_KeyboardEvent& key, bool down) {
+  SDL_Scancode code = key.keysym.scancode;
+  if (down && !key.repeat && code == SDL_SCANCODE_F11) {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  if (down && !key.repeat && code == SDL_SCANCODE_GRAVE) {
+    consoleOpen_ = !consoleOpen_;
+    if (consoleOpen_) {
+      ReleaseKeys();
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+    return;
+  }
+  if (consoleOpen_) {
+    if (!down) return;
+    switch (code) {
+      case SDL_SCANCODE_RETURN:
+      case SDL_SCANCODE_KP_ENTER: RunConsoleLine(); break;
+      case SDL_SCANCODE_BACKSPACE: editor_.Backspace(); break;
+      case SDL_SCANCODE_DELETE: editor_.Delete(); break;
+      case SDL_SCANCODE_LEFT: editor_.Left(); break;
+      case SDL_SCANCODE_RIGHT: editor_.Right(); break;
+      case SDL_SCANCODE_HOME: editor_.Home(); break;
+      case SDL_SCANCODE_END: editor_.End(); break;
+      case SDL_SCANCODE_UP: editor_.HistoryUp(); break;
+      case SDL_SCANCODE_DOWN: editor_.HistoryDown(); break;
+      case SDL_SCANCODE_ESCAPE:
+        consoleOpen_ = false;
+        SDL_StopTextInput();
+        break;
+      default: break;
+    }
+    return;
+  }
+  if (down && !key.repeat && code == SDL_SCANCODE_F12) screenshotRequested_ = true;
+  if (code == SDL_SCANCODE_T) {
+    tilting_ = down;
+    if (!down) engine_.input.acceleration = {0, 0, -1};
+  }
+  engine_.input.SetKey(int(code), down);
+}
+
+void DesktopWindow::RunConsoleLine() {
+  std::string line = editor_.Submit();
+  transcript_.AddLine("> " + line);
+  executing_ = true;
+  console_.Execute(line, ++consoleLine_);
+  executing_ = false;
+}
+
+void DesktopWindow::BeforeFrame() {
+  if (pauseRequest_) {
+    engine_.SetApplicationPaused(*pauseRequest_);
+    pauseRequest_.reset();
+  }
+  SizeControls(engine_, drawable_);
+  ads_.Update(engine_.time.realtimeSinceStartup());
+  if (ads_.covering() && !adCovered_) {  // the ad takes the screen from under the fingers
+    touches_.CancelAll();
+    ui_.Forget();
+  }
+  adCovered_ = ads_.covering();
+  std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
+  ui_.Revalidate(nodes);
+  for (const PointerEvent& ev : pending_) {
+    if (ads_.covering()) {
+      if (ev.kind == PointerEvent::Kind::Down) ads_.Press(ev.position, drawable_);
+      if (ev.kind == PointerEvent::Kind::Up) ads_.Release(ev.position, drawable_);
+      continue;
+    }
+    switch (ev.kind) {
+      case PointerEvent::Kind::Down:
+        touches_.Down(ev.source, ev.position);
+        ui_.Press(ev.source, ev.position, nodes);
+        nodes = LayoutUi(engine_, drawable_);  // a press may change what is shown
+        break;
+      case PointerEvent::Kind::Move:
+        touches_.Move(ev.source, ev.position);
+        ui_.Drag(ev.source, ev.position, nodes);
+        break;
+      case PointerEvent::Kind::Up:
+        touches_.Up(ev.source, ev.position);
+        ui_.Release(ev.source, ev.position, nodes);
+        nodes = LayoutUi(engine_, drawable_);
+        break;
+    }
+  }
+  pending_.clear();
+  engine_.input.touches = touches_.Frame();
+  bool over = mouseInside_ && HitTest(nodes, mouse_) >= 0;
+  for (const engine::Touch& t : engine_.input.touches) over = over || HitTest(nodes, t.position) >= 0;
+  engine_.input.pointerOverUI = over;
+  if (tilting_ && mouseInside_) {
+    // The mouse's place in the window is the tilt: the centre is flat, the edges about 60 degrees.
+    Vec2 t = glm::clamp((mouse_ / drawable_) * 2.0f - 1.0f, Vec2(-1), Vec2(1)) * 0.85f;
+    float z = -std::sqrt(std::max(0.0f, 1 - t.x * t.x - t.y * t.y));
+    engine_.input.acceleration = {t.x, t.y, z};
+  }
+}
+
+void DesktopWindow::AfterUpdate() {
+  if (executing_) return;
+  double start = Now();
+  Draw();
+  UpdateSound();
+  drawSeconds_ += Now() - start;
+}
+
+void DesktopWindow::SceneUnloading() {
+  ui_.Forget();
+  scene_->SceneUnloading();
+}
+
+void DesktopWindow::Draw() {
+  RefreshSize();
+  scene_->Draw(engine_, drawable_);
+  std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
+  batch_->Begin(drawable_);
+  DrawControls(engine_, *batch_, *text_);
+  DrawUi(nodes, ui_, *batch_, *text_);
+  ads_.Draw(*batch_, *text_, drawable_, engine_.time.realtimeSinceStartup());
+  if (consoleOpen_) DrawConsole(editor_, transcript_, drawable_, *batch_, *monoText_, engine_.time.realtimeSinceStartup());
+  batch_->End();
+}
+
+void DesktopWindow::UpdateSound() {
+  mixer_.SetMaster(engine_.audio.masterVolume());
+  mixer_.BeginLoops();
+  for (engine::Component* c : engine_.AllComponents()) {
+    auto* source = dynamic_cast<engine::AudioSource*>(c);
+    if (source && source->isActiveAndEnabled() && source->loop && source->isPlaying() && !source->clip.name.empty())
+      mixer_.Loop(reinterpret_cast<uintptr_t>(source), clips_.Get(source->clip.name), source->volume, 1);
+  }
+  // The player's engine, silent while the game is frozen (paused, level over) or in the background.
+  const vehicle::VehicleController* car = vehicle::VehicleController::Active(engine_);
+  if (car && car->isActiveAndEnabled() && engine_.time.timeScale() > 0.01f && !engine_.app.paused()) {
+    EngineNote note = EngineNoteFor(car->speedKmh(), car->topSpeed, car->input.throttle);
+    mixer_.Loop(kEngineLoop, clips_.Get("engine_loop"), note.volume, note.pitch);
+  }
+  mixer_.EndLoops();
+}
+
+bool DesktopWindow::Capture(const std::filesystem::path& file) {
+  int w = int(drawable_.x), h = int(drawable_.y);
+  Pixels pixels{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
+  std::vector<uint8_t> rows(pixels.rgba.size());
+  gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl_.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  size_t stride = size_t(w) * 4;
+  for (int y = 0; y < h; ++y)  // GL's rows start at the bottom, PNG's at the top
+    std::copy_n(rows.data() + size_t(h - 1 - y) * stride, stride, pixels.rgba.data() + size_t(y) * stride);
+  for (size_t i = 3; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = 255;
+  std::string error;
+  if (!WritePng(file, pixels, error)) {
+    engine::Log::Error("render: screenshot: " + error);
+    return false;
+  }
+  engine::Log::Info("render: screenshot " + file.string());
+  return true;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool real = driver && std::strcmp(driver, "dummy") != 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return real;
+}
+
+int RunWindow(engine::Engine& engine, console::Console& console, ConsoleTranscript& transcript,
+              const WindowOptions& options) {
+  DesktopWindow window(engine, console, transcript, options);
+  if (!window.Open()) return 1;
+  return window.Run();
+}
+
+}  // namespace render

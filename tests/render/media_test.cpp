@@ -1,0 +1,269 @@
+// Meshes, images, fonts, sound mixing, the console's line editor and the placement of test ads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/log.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/audio.h"
+#include "platform/render/console_overlay.h"
+#include "platform/render/engine_sound.h"
+#include "platform/render/font.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mixer.h"
+#include "platform/render/textures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec3;
+
+TEST(BuiltinMeshes, EveryNamedMeshIsClosedOutwardAndOfItsSize) {
+  struct Case {
+    const char* name;
+    Vec3 size;
+    size_t submeshes;
+    bool convex;  // its outer shell: every face looks away from the middle
+  } cases[] = {
+      {"cube", {1, 1, 1}, 1, true},          {"sphere", {1, 1, 1}, 1, true},   {"cylinder", {1, 2, 1}, 1, true},
+      {"capsule", {1, 2, 1}, 1, true},       {"plane", {10, 0, 10}, 1, false}, {"cone", {1, 1, 1}, 1, true},
+      {"wheel", {0.35f, 1, 1}, 2, true},     {"arrow", {0.7f, 0.15f, 1}, 1, false},
+  };
+  for (const Case& c : cases) {
+    render::MeshData m;
+    ASSERT_TRUE(render::BuildMesh(c.name, m)) << c.name;
+    Vec3 size = m.boundsMax - m.boundsMin;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], c.size[k], 1e-3) << c.name << " axis " << k;
+    EXPECT_EQ(m.submeshes.size(), c.submeshes) << c.name;
+    size_t covered = 0;
+    for (const auto& s : m.submeshes) covered += s.indexCount;
+    EXPECT_EQ(covered, m.indices.size()) << c.name;
+    // Faces turn counter-clockwise to the side their normals light; on a convex shell (the first
+    // submesh: a wheel's hub sits in a recess) that side is away from the middle.
+    Vec3 middle = (m.boundsMin + m.boundsMax) * 0.5f;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      const auto &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
+      Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+      if (glm::length(face) < 1e-9f) continue;
+      ASSERT_GT(glm::dot(face, a.normal + b.normal + d.normal), 0) << c.name << " triangle " << i / 3;
+      Vec3 centroid = (a.position + b.position + d.position) / 3.0f;
+      if (c.convex && i < m.submeshes[0].indexCount) {
+        ASSERT_GE(glm::dot(face, centroid - middle), -1e-6f) << c.name << " triangle " << i / 3;
+      }
+    }
+  }
+  render::MeshData none;
+  EXPECT_FALSE(render::BuildMesh("teapot", none));
+}
+
+TEST(BuiltinMeshes, TerrainFollowsItsHeightsAndFacesUp) {
+  std::vector<float> heights = {0, 1, 0, 2, 3, 2};  // 2 rows of 3
+  render::MeshData m = render::BuildTerrain(heights, 2, 3, {20, 2, 10});
+  ASSERT_EQ(m.vertices.size(), 6u);
+  EXPECT_EQ(m.vertices[4].position, Vec3(10, 6, 10)) << "column 1 of row 1: x 10, height 3 x 2, z 10";
+  EXPECT_EQ(m.indices.size(), 2u * 2 * 3);
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+         c = m.vertices[m.indices[i + 2]].position;
+    EXPECT_GT(glm::cross(b - a, c - a).y, 0);
+  }
+  EXPECT_EQ(render::BuildTerrain({1, 2}, 2, 3, {1, 1, 1}).vertices.size(), 4u) << "too few heights: a plane";
+}
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("hb-render-media-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(Files, ImagesRoundTripAndBadOnesSayWhy) {
+  render::Pixels pixels{2, 1, {255, 0, 0, 255, 0, 0, 255, 128}};
+  std::string error;
+  ASSERT_TRUE(render::WritePng(dir_ / "two.png", pixels, error)) << error;
+  render::Pixels back;
+  ASSERT_TRUE(render::DecodeImage(dir_ / "two.png", back, error)) << error;
+  EXPECT_EQ(back.rgba, pixels.rgba);
+
+  std::ofstream(dir_ / "broken.png") << "not an image";
+  struct Case {
+    fs::path file;
+    const char* why;
+  } cases[] = {{dir_ / "missing.png", "no such file"}, {dir_ / "broken.png", "not a readable image"}, {dir_, "no such file"}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(render::DecodeImage(c.file, back, error)) << c.file;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+  EXPECT_FALSE(render::WritePng(dir_ / "none.png", render::Pixels{}, error));
+}
+
+TEST_F(Files, FontsRasteriseAndBadFilesAreLogged) {
+  fs::path file = render::FindFont("/nonexistent", false);
+  if (file.empty()) GTEST_SKIP() << "no DejaVu font installed";
+  render::Font font;
+  ASSERT_TRUE(font.Load(file));
+  const render::GlyphAtlas& atlas = font.Atlas(32);
+  const render::Glyph* a = atlas.Find(U'A');
+  ASSERT_NE(a, nullptr);
+  EXPECT_GT(a->advance, 10);
+  EXPECT_GT(a->y1, 15) << "capital A stands well above the baseline";
+  EXPECT_EQ(atlas.Find(U'\u4E2D'), atlas.Find(U'?')) << "a letter the atlas lacks shows as '?'";
+  EXPECT_NEAR(atlas.metrics.ascent + atlas.metrics.descent, 32, 2);
+  EXPECT_EQ(&font.Atlas(32), &atlas) << "made once per size";
+  auto advance = font.Advances(atlas);
+  EXPECT_LT(advance(U'A', U'V'), advance(0, U'V')) << "kerning pulls AV together";
+
+  std::ofstream(dir_ / "fake.ttf") << "hello";
+  size_t mark = engine::Log::Count();
+  render::Font bad;
+  EXPECT_FALSE(bad.Load(dir_ / "fake.ttf"));
+  EXPECT_FALSE(bad.Load(dir_ / "missing.ttf"));
+  EXPECT_FALSE(bad.loaded());
+  EXPECT_EQ(bad.Atlas(20).glyphs.size(), 0u) << "an unloaded font draws nothing";
+  auto lines = engine::Log::Since(mark);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+  EXPECT_NE(lines[0].text.find("not a TrueType font"), std::string::npos) << lines[0].text;
+  EXPECT_NE(lines[1].text.find("cannot read font"), std::string::npos) << lines[1].text;
+}
+
+std::shared_ptr<render::Clip> Constant(float v, size_t frames) {
+  auto clip = std::make_shared<render::Clip>();
+  clip->samples.assign(frames * 2, v);
+  return clip;
+}
+
+TEST(Mixer, MixesOneShotsAndLoopsUnderTheMasterVolume) {
+  render::Mixer mixer;
+  mixer.SetMaster(0.5f);
+  mixer.PlayOnce(Constant(0.4f, 100), 1);
+  mixer.PlayOnce(Constant(0.2f, 100), 0.5f);
+  std::vector<float> out(2 * 64, 0);
+  mixer.Mix(out.data(), 64);  // the master volume ramps from full to half over this buffer
+  mixer.Mix(out.data(), 0);
+  std::fill(out.begin(), out.end(), 0);
+  mixer.Mix(out.data(), 64);
+  EXPECT_NEAR(out[0], (0.4f + 0.1f) * 0.5f, 1e-5) << "frames 64..99 of both clips";
+  EXPECT_EQ(out[2 * 50], 0) << "both clips end at frame 100";
+  EXPECT_EQ(mixer.voices(), 0u);
+
+  // A loop at pitch 2 runs through its clip twice as fast, and goes when no longer declared.
+  auto ramp = std::make_shared<render::Clip>();
+  for (int i = 0; i < 8; ++i) ramp->samples.insert(ramp->samples.end(), {float(i) / 8, float(i) / 8});
+  mixer.SetMaster(1);
+  mixer.BeginLoops();
+  mixer.Loop(1, ramp, 1, 2);
+  mixer.EndLoops();
+  std::fill(out.begin(), out.end(), 0);
+  mixer.Mix(out.data(), 8);  // fades in over the buffer
+  mixer.BeginLoops();
+  mixer.Loop(1, ramp, 1, 2);
+  mixer.EndLoops();
+  std::fill(out.begin(), out.end(), 0);
+  mixer.Mix(out.data(), 4);
+  EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + 8), (std::vector<float>{0, 0, 0.25f, 0.25f, 0.5f, 0.5f, 0.75f, 0.75f}));
+  mixer.BeginLoops();
+  mixer.EndLoops();
+  mixer.Mix(out.data(), 4);
+  EXPECT_EQ(mixer.voices(), 0u) << "faded out and gone";
+
+  mixer.PlayOnce(Constant(0.9f, 10), 1);
+  mixer.PlayOnce(Constant(0.9f, 10), 1);
+  std::fill(out.begin(), out.end(), 0);
+  mixer.Mix(out.data(), 4);
+  EXPECT_EQ(out[0], 1) << "clipped, not wrapped";
+}
+
+TEST_F(Files, SoundsLoadFromWavAndMissingOnesAreLoggedOnce) {
+  fs::path sounds = fs::path(HB_ASSETS_DIR) / "sounds";
+  render::ClipBank bank(sounds);
+  for (const char* name : {"checkpoint", "click", "engine_loop"}) {
+    auto clip = bank.Get(name);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_GT(clip->frames(), size_t(render::Mixer::kRate / 100)) << name;
+  }
+  EXPECT_NEAR(double(bank.Get("engine_loop")->frames()) / render::Mixer::kRate, 0.5, 0.01);
+  size_t mark = engine::Log::Count();
+  EXPECT_FALSE(bank.Get("horn"));
+  EXPECT_FALSE(bank.Get("horn"));
+  EXPECT_EQ(engine::Log::Since(mark).size(), 1u);
+}
+
+TEST(EngineNote, RevsRiseThroughEachGearAndDropAtTheChange) {
+  float last = 0;
+  int changes = 0;
+  for (float speed = 0; speed <= 100; speed += 1) {
+    float pitch = render::EngineNoteFor(speed, 100, 1).pitch;
+    if (pitch < last) ++changes;
+    last = pitch;
+  }
+  EXPECT_EQ(changes, 4) << "five gears";
+  EXPECT_GT(render::EngineNoteFor(0, 100, 1).pitch, render::EngineNoteFor(0, 100, 0).pitch) << "revving at a standstill";
+  EXPECT_GT(render::EngineNoteFor(50, 100, 1).volume, render::EngineNoteFor(50, 100, 0).volume);
+}
+
+TEST(ConsoleTranscript, KeepsWhatTheConsolePrintsLineByLine) {
+  std::ostringstream echo;
+  render::ConsoleTranscript transcript(&echo);
+  transcript.stream() << "ok\nFAIL expect scene 1, got 0\npart";
+  transcript.stream() << "ial\n" << std::flush;
+  EXPECT_EQ(std::vector<std::string>(transcript.lines().begin(), transcript.lines().end()),
+            (std::vector<std::string>{"ok", "FAIL expect scene 1, got 0", "partial"}));
+  EXPECT_EQ(echo.str(), "ok\nFAIL expect scene 1, got 0\npartial\n");
+  for (size_t i = 0; i < render::ConsoleTranscript::kKeptLines + 5; ++i) transcript.AddLine("x");
+  EXPECT_EQ(transcript.lines().size(), render::ConsoleTranscript::kKeptLines);
+}
+
+TEST(LineEditor, EditsByCharacterAndRemembersLines) {
+  render::LineEditor e;
+  e.Insert("load 0");
+  e.Home();
+  e.Insert("re");
+  EXPECT_EQ(e.text(), "reload 0");
+  e.End();
+  e.Insert("\xC3\xA9");  // é, two bytes
+  e.Backspace();
+  EXPECT_EQ(e.text(), "reload 0");
+  e.Left();
+  e.Left();
+  e.Delete();
+  EXPECT_EQ(e.text(), "reload0");
+  EXPECT_EQ(e.Submit(), "reload0");
+  e.Insert("wait 2");
+  e.Submit();
+  EXPECT_EQ(e.text(), "");
+  e.HistoryUp();
+  EXPECT_EQ(e.text(), "wait 2");
+  e.HistoryUp();
+  e.HistoryUp();
+  EXPECT_EQ(e.text(), "reload0");
+  e.HistoryDown();
+  e.HistoryDown();
+  EXPECT_EQ(e.text(), "") << "past the newest line: empty again";
+}
+
+TEST(BannerRect, RealSizesInDpAtTheirPositions) {
+  const engine::Vec2 screen{1280, 720};  // 2 pixels per dp
+  struct Case {
+    adnet::AdSize size;
+    adnet::AdPosition position;
+    render::Rect rect;
+  } cases[] = {
+      {adnet::AdSize::Banner(), adnet::AdPosition::Top, {{320, 620}, {640, 100}}},
+      {adnet::AdSize::Banner(), adnet::AdPosition::BottomRight, {{640, 0}, {640, 100}}},
+      {adnet::AdSize::MediumRectangle(), adnet::AdPosition::BottomLeft, {{0, 0}, {600, 500}}},
+      {adnet::AdSize::MediumRectangle(), adnet::AdPosition::Center, {{340, 110}, {600, 500}}},
+      {adnet::AdSize{adnet::AdSize::Kind::Adaptive, 360, 56}, adnet::AdPosition::Top, {{0, 608}, {1280, 112}}},
+  };
+  for (const Case& c : cases) {
+    render::Rect r = render::BannerRect(c.size, c.position, screen);
+    EXPECT_EQ(r.min, c.rect.min) << int(c.position);
+    EXPECT_EQ(r.size, c.rect.size) << int(c.position);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,476 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/gameplay.json: the farm map, its 14 levels, the player's pickup and the HUD.
+
+A designer edits LEVELS (and NODES for the places routes go through), then runs
+    python3 tools/make_gameplay_scene.py
+Route point kinds: c checkpoint, s silent checkpoint (switches the arrow off), p parking zone
+(towing levels), e final point. Trees and fences keep clear of every route by themselves; the
+script refuses a table whose parking zone sits on a slope or whose route runs into water.
+"""
+import json
+import math
+import os
+import random
+import sys
+
+# --- places on the map (x east, z north, metres) ----------------------------------------------
+NODES = {
+    "Yard": (0, -10), "A": (0, 60), "B": (0, 140), "C": (60, 200), "D": (140, 250), "E": (250, 200),
+    "G": (280, 80), "H": (230, -20), "I": (120, -60), "J": (40, -120), "K": (-40, -200), "L": (-120, -150),
+    "W": (-60, -60), "T": (60, -10), "U": (160, 40), "V": (-60, 80), "S": (-60, 230), "M": (-110, 0),
+    "X": (-150, 0), "N": (-190, 0), "O": (-260, 60), "Q": (-260, 180), "R": (-180, 260), "Y": (-250, -80),
+}
+
+# --- the levels ---------------------------------------------------------------------------------
+# start: a node; route: (place, kind) with place a node name or an (x, z) pair; time: seconds.
+# In a towing level the point after the parking zone sets the heading the truck is snapped to,
+# and the tow car waits behind that pose.
+LEVELS = [
+    {"start": "Yard", "time": 115, "route": [("A", "c"), ("B", "c"), ("C", "c"), ("D", "c"), ("E", "c"), ("G", "e")]},
+    {"start": "Yard", "time": 95, "route": [("A", "c"), ("B", "c"), ((50, 140), "p"), ("C", "c"), ("D", "e")]},
+    {"start": "Yard", "time": 95, "route": [("T", "c"), ("U", "c"), ("G", "c"), ("H", "c"), ("I", "e")]},
+    {"start": "Yard", "time": 110, "route": [("W", "c"), ((-60, -120), "p"), ("J", "c"), ("I", "c"), ("T", "e")]},
+    {"start": "Yard", "time": 80, "route": [("A", "c"), ("V", "c"), ("M", "c"), ("W", "c"), ("T", "e")]},
+    {"start": "Yard", "time": 100, "route": [("T", "c"), ("I", "c"), ((200, -60), "p"), ((200, 20), "c"), ("U", "e")]},
+    {"start": "Yard", "time": 95, "route": [("M", "c"), ("X", "c"), ("N", "c"), ("O", "c"), ("Q", "c"), ("R", "e")]},
+    {"start": "Yard", "time": 115, "route": [("W", "c"), ("L", "c"), ((-120, -220), "p"), ((-40, -220), "c"), ("J", "e")]},
+    {"start": "Yard", "time": 125, "route": [("T", "c"), ("U", "c"), ("G", "c"), ("E", "c"), ("D", "s"), ("C", "c"), ("B", "e")]},
+    {"start": "Yard", "time": 115, "route": [("A", "c"), ("V", "c"), ((-60, 150), "p"), ((0, 150), "c"), ("C", "c"), ("D", "e")]},
+    {"start": "Yard", "time": 135, "route": [("W", "c"), ("J", "c"), ("K", "c"), ("L", "c"), ("M", "c"), ("X", "s"), ("N", "c"), ("Y", "e")]},
+    {"start": "Yard", "time": 120, "route": [("M", "c"), ("X", "c"), ("N", "c"), ((-260, 0), "p"), ("O", "c"), ("Q", "c"), ("R", "e")]},
+    {"start": "Yard", "time": 120, "route": [("A", "c"), ("B", "c"), ("S", "c"), ("V", "s"), ("M", "c"), ("W", "c"), ("J", "e")]},
+    {"start": "Yard", "time": 165, "route": [("T", "c"), ("U", "c"), ("G", "c"), ((280, 150), "p"), ((350, 150), "c"), ((350, 250), "c"), ("D", "e")]},
+]
+
+TAGS = {"c": "CheckPoints", "s": "CheckPoint2", "p": "Bus_Park", "e": "EndPoint"}
+COLOURS = {"c": [1, 0.85, 0.1, 0.35], "s": [0.6, 0.9, 1, 0.3], "p": [0.2, 0.5, 1, 0.35], "e": [0.2, 1, 0.3, 0.4]}
+SIZES = {"c": [9, 4, 9], "s": [9, 4, 9], "p": [8, 4, 10], "e": [10, 4, 10]}
+
+# --- the land -----------------------------------------------------------------------------------
+TERRAIN_ORIGIN = (-420, -420)
+TERRAIN_SIZE = 840
+TERRAIN_RESOLUTION = 169
+# (x, z, radius, height) in world metres: cosine bumps, negative ones are hollows.
+HILLS = [
+    (-20, 100, 60, 5), (100, -190, 70, 6), (230, -140, 70, 6), (-230, 130, 50, 4),
+    (420, 420, 150, 30), (-420, -420, 150, 30), (420, -420, 130, 25), (-420, 420, 130, 25),
+    (0, 440, 120, 15), (-440, 0, 100, 12), (440, 0, 100, 14), (0, -440, 110, 14),
+]
+LAKE = (150, 150, 60, -4)              # a hollow; water fills it to LAKE_LEVEL
+LAKE_LEVEL = -1.0
+RIVER_X, RIVER_HALF_WIDTH = -150, 15   # runs north to south; a bridge carries the road at z = 0
+RIVER_LEVEL = -1.5
+BRIDGE_HALF_LENGTH, BRIDGE_HALF_WIDTH = 22, 5.5
+
+
+def river_hollows():
+    return [(RIVER_X, z, RIVER_HALF_WIDTH, -3) for z in range(-420, 421, 10)]
+
+
+ALL_HILLS = HILLS + [LAKE] + river_hollows()
+
+
+def height(x, z):
+    h = 0.0
+    for hx, hz, r, hh in ALL_HILLS:
+        d = math.hypot(x - hx, z - hz)
+        if d < r:
+            h += hh * 0.5 * (1 + math.cos(math.pi * d / r))
+    return h
+
+
+def on_bridge(x, z):
+    return abs(x - RIVER_X) < BRIDGE_HALF_LENGTH and abs(z) < BRIDGE_HALF_WIDTH
+
+
+def ground(x, z):
+    """What a wheel stands on: the bridge deck over the river, the land elsewhere."""
+    return max(height(x, z), 0.0) if on_bridge(x, z) else height(x, z)
+
+
+def slope_degrees(x, z, step=2.0):
+    dx = (height(x + step, z) - height(x - step, z)) / (2 * step)
+    dz = (height(x, z + step) - height(x, z - step)) / (2 * step)
+    return math.degrees(math.atan(math.hypot(dx, dz)))
+
+
+# --- the vehicles -------------------------------------------------------------------------------
+RIDE_HEIGHT = 0.75   # the pickup's origin above the ground when placed (it settles a little)
+TRUCK_HITCH = (0, 0.45, -2.75)    # TowHitch.hitchPoint on the pickup
+CAR_HOOK = (0, 0.4, 2.15)         # TowHitch.carHook on each tow car
+TOW_BAR = 1.0
+CAR_BEHIND = -TRUCK_HITCH[2] + TOW_BAR + CAR_HOOK[2]
+
+
+def place(p):
+    return NODES[p] if isinstance(p, str) else p
+
+
+def heading(a, b):
+    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])) % 360
+
+
+def segment_distance(p, a, b):
+    ax, az = a
+    bx, bz = b
+    px, pz = p
+    vx, vz = bx - ax, bz - az
+    L2 = vx * vx + vz * vz
+    t = 0 if L2 == 0 else max(0, min(1, ((px - ax) * vx + (pz - az) * vz) / L2))
+    return math.hypot(px - (ax + t * vx), pz - (az + t * vz))
+
+
+def routes():
+    """Every driven segment, start leg included."""
+    segs = []
+    for lv in LEVELS:
+        pts = [place(lv["start"])] + [place(p) for p, _ in lv["route"]]
+        segs += list(zip(pts, pts[1:]))
+    return segs
+
+
+def r3(v):
+    return [round(float(c), 3) for c in v]
+
+
+def cube(name, pos, scale, colour, euler=(0, 0, 0), mesh="cube", extra=None, **obj):
+    o = {"name": name, "position": r3(pos), "scale": r3(scale),
+         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [{"color": colour}]}] + (extra or [])}
+    if any(euler):
+        o["euler"] = r3(euler)
+    o.update(obj)
+    return o
+
+
+def solid_box(name, pos, size, colour, euler=(0, 0, 0), tag=None):
+    o = cube(name, pos, size, colour, euler, extra=[{"type": "BoxCollider", "size": [1, 1, 1]}])
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+# --- map ----------------------------------------------------------------------------------------
+def terrain():
+    return {"name": "Terrain", "position": [TERRAIN_ORIGIN[0], 0, TERRAIN_ORIGIN[1]], "components": [
+        {"type": "TerrainCollider", "size": [TERRAIN_SIZE, TERRAIN_SIZE], "resolution": TERRAIN_RESOLUTION,
+         "hills": [[x - TERRAIN_ORIGIN[0], z - TERRAIN_ORIGIN[1], r, h] for x, z, r, h in ALL_HILLS],
+         "friction": 0.9},
+        {"type": "MeshRenderer", "mesh": "terrain", "materials": [{"color": [0.36, 0.55, 0.25, 1], "texture": "grass", "tiling": [80, 80]}],
+         "castShadows": False}]}
+
+
+def roads():
+    seen, out = set(), []
+    for a, b in routes():
+        key = tuple(sorted([a, b]))
+        if key in seen:
+            continue
+        seen.add(key)
+        length = math.hypot(b[0] - a[0], b[1] - a[1])
+        pieces = max(1, int(math.ceil(length / 10)))
+        yaw = heading(a, b)
+        for k in range(pieces):
+            t0, t1 = k / pieces, (k + 1) / pieces
+            p0 = (a[0] + (b[0] - a[0]) * t0, a[1] + (b[1] - a[1]) * t0)
+            p1 = (a[0] + (b[0] - a[0]) * t1, a[1] + (b[1] - a[1]) * t1)
+            if abs((p0[0] + p1[0]) / 2 - RIVER_X) < RIVER_HALF_WIDTH + 2:
+                continue  # the bridge carries the road here
+            h0, h1 = max(height(*p0), -0.5), max(height(*p1), -0.5)
+            mid = ((p0[0] + p1[0]) / 2, (h0 + h1) / 2 + 0.03, (p0[1] + p1[1]) / 2)
+            pitch = -math.degrees(math.atan2(h1 - h0, length / pieces))
+            out.append(cube("Road%d" % len(out), mid, (7, 0.04, length / pieces + 0.6), [0.33, 0.3, 0.27, 1],
+                            (pitch, yaw, 0)))
+    return {"name": "Roads", "children": out}
+
+
+def water():
+    lx, lz, lr, _ = LAKE
+    span = 2 * lr * 0.75
+    return {"name": "Water", "children": [
+        {"name": "Lake", "tag": "Water", "position": [lx, LAKE_LEVEL - 2, lz], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [span, 4, span]}],
+         "children": [cube("Surface", (0, 2, 0), (span, 0.05, span), [0.2, 0.4, 0.75, 0.85], mesh="cylinder")]},
+        {"name": "River", "tag": "Water", "position": [RIVER_X, RIVER_LEVEL - 2, 0], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [2 * RIVER_HALF_WIDTH, 4, TERRAIN_SIZE]}],
+         "children": [cube("Surface", (0, 2, 0), (2 * RIVER_HALF_WIDTH, 0.05, TERRAIN_SIZE), [0.2, 0.4, 0.75, 0.85])]},
+    ]}
+
+
+def bridge():
+    L, W = BRIDGE_HALF_LENGTH, BRIDGE_HALF_WIDTH
+    grey = [0.55, 0.52, 0.48, 1]
+    return {"name": "Bridge", "position": [RIVER_X, 0, 0], "children": [
+        solid_box("Deck", (0, -0.25, 0), (2 * L, 0.5, 2 * W), grey),
+        solid_box("RailNorth", (0, 0.5, W + 0.15), (2 * L - 8, 1.0, 0.3), [0.45, 0.3, 0.2, 1]),
+        solid_box("RailSouth", (0, 0.5, -W - 0.15), (2 * L - 8, 1.0, 0.3), [0.45, 0.3, 0.2, 1]),
+        solid_box("Pier", (0, -2.5, 0), (2, 4, 2 * W - 1), grey),
+    ]}
+
+
+def clear_of_routes(p, margin):
+    if any(segment_distance(p, a, b) < margin for a, b in routes()):
+        return False
+    for lv in LEVELS:
+        for zone, car in tow_poses(lv):
+            if math.hypot(p[0] - zone[0], p[1] - zone[1]) < margin + 8:
+                return False
+    return True
+
+
+def near_water(p, margin):
+    lx, lz, lr, _ = LAKE
+    return math.hypot(p[0] - lx, p[1] - lz) < lr + margin or abs(p[0] - RIVER_X) < RIVER_HALF_WIDTH + margin
+
+
+def trees(rng):
+    out = []
+    tries = 0
+    while len(out) < 160 and tries < 20000:
+        tries += 1
+        x, z = rng.uniform(-380, 380), rng.uniform(-380, 380)
+        if not clear_of_routes((x, z), 12) or near_water((x, z), 6) or abs(x) < 45 and abs(z) < 45:
+            continue
+        if slope_degrees(x, z) > 14:
+            continue
+        h = height(x, z)
+        s = rng.uniform(0.8, 1.3)
+        out.append({"name": "Tree%d" % len(out), "position": r3((x, h, z)), "children": [
+            cube("Trunk", (0, 2 * s, 0), (0.7 * s, 4 * s, 0.7 * s), [0.4, 0.27, 0.15, 1], mesh="cylinder",
+                 extra=[{"type": "BoxCollider", "size": [1, 1, 1]}]),
+            cube("Crown", (0, 5 * s, 0), (4 * s, 4 * s, 4 * s), [0.18, 0.42, 0.16, 1], mesh="sphere")]})
+    return {"name": "Trees", "children": out}
+
+
+FIELDS = [(-90, 30, 40, 25), (90, 90, 50, 30), (40, -70, 35, 25), (-110, -90, 30, 30), (200, -110, 45, 35),
+          (-300, 120, 30, 40), (-60, 170, 25, 30), (320, 180, 35, 40), (-200, -140, 30, 30)]
+
+
+def fences():
+    out = []
+    for cx, cz, hx, hz in FIELDS:
+        corners = [(cx - hx, cz - hz), (cx + hx, cz - hz), (cx + hx, cz + hz), (cx - hx, cz + hz)]
+        for a, b in zip(corners, corners[1:] + corners[:1]):
+            length = math.hypot(b[0] - a[0], b[1] - a[1])
+            pieces = int(math.ceil(length / 8))
+            for k in range(pieces):
+                p0 = (a[0] + (b[0] - a[0]) * k / pieces, a[1] + (b[1] - a[1]) * k / pieces)
+                p1 = (a[0] + (b[0] - a[0]) * (k + 1) / pieces, a[1] + (b[1] - a[1]) * (k + 1) / pieces)
+                mid = ((p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2)
+                if not clear_of_routes(mid, 9) or near_water(mid, 3):
+                    continue  # a gate where a road passes
+                out.append(solid_box("Fence%d" % len(out), (mid[0], height(*mid) + 0.6, mid[1]),
+                                     (0.15, 1.2, length / pieces), [0.55, 0.4, 0.25, 1], (0, heading(p0, p1), 0)))
+    return {"name": "Fences", "children": out}
+
+
+def farmyard():
+    return {"name": "Farmyard", "children": [
+        solid_box("Barn", (30, 3, 30), (12, 6, 16), [0.6, 0.15, 0.1, 1]),
+        solid_box("House", (-30, 3, 20), (10, 6, 8), [0.9, 0.88, 0.8, 1]),
+        solid_box("HayStack", (25, 1, -35), (4, 2, 6), [0.85, 0.75, 0.3, 1]),
+    ]}
+
+
+# --- levels -------------------------------------------------------------------------------------
+def tow_poses(lv):
+    """(zone, car) pairs of a level: the parking zone's centre and the tow car's place behind the snap pose."""
+    out = []
+    pts = [place(p) for p, _ in lv["route"]]
+    for k, (_, kind) in enumerate(lv["route"]):
+        if kind == "p":
+            zone, nxt = pts[k], pts[k + 1]
+            yaw = math.radians(heading(zone, nxt))
+            out.append((zone, (zone[0] - math.sin(yaw) * CAR_BEHIND, zone[1] - math.cos(yaw) * CAR_BEHIND)))
+    return out
+
+
+def check(level_index, lv):
+    pts = [place(lv["start"])] + [place(p) for p, _ in lv["route"]]
+    for a, b in zip(pts, pts[1:]):
+        for t in [k / 50 for k in range(51)]:
+            x, z = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+            if near_water((x, z), 2) and not (abs(z) < BRIDGE_HALF_WIDTH - 2 and on_bridge(x, z)):
+                sys.exit("level %d: the route %s -> %s runs into water" % (level_index, a, b))
+    for zone, car in tow_poses(lv):
+        if slope_degrees(*zone) > 2 or slope_degrees(*car) > 2:
+            sys.exit("level %d: the parking zone at %s is on a slope" % (level_index, zone))
+    kinds = [k for _, k in lv["route"]]
+    towing = level_index % 2 == 1
+    if kinds[-1] != "e" or kinds.count("e") != 1 or (kinds.count("p") == 1) != towing or kinds.count("p") > 1:
+        sys.exit("level %d: a route ends with its one final point; towing levels (odd) have one parking zone" % level_index)
+
+
+def level_root(k, lv):
+    check(k, lv)
+    start = place(lv["start"])
+    first = place(lv["route"][0][0])
+    children = [{"name": "Start", "position": r3((start[0], ground(*start) + RIDE_HEIGHT, start[1])),
+                 "euler": [0, round(heading(start, first), 3), 0]}]
+    points = []
+    pts = [place(p) for p, _ in lv["route"]]
+    for n, ((_, kind), p) in enumerate(zip(lv["route"], pts)):
+        size = SIZES[kind]
+        yaw = heading(pts[n - 1] if n else start, p)
+        points.append({"name": "P%d" % (n + 1), "tag": TAGS[kind], "active": n == 0,
+                       "position": r3((p[0], ground(*p), p[1])), "euler": [0, round(yaw, 3), 0],
+                       "components": [{"type": "BoxCollider", "isTrigger": True, "size": size, "center": [0, size[1] / 2, 0]}],
+                       "children": [cube("Marker", (0, size[1] / 2, 0), size, COLOURS[kind])]})
+        if kind == "p":
+            yaw_out = heading(p, pts[n + 1])
+            children.append({"name": "TruckSetPos", "position": r3((p[0], ground(*p) + RIDE_HEIGHT, p[1])),
+                             "euler": [0, round(yaw_out, 3), 0]})
+    children.insert(0, {"name": "CheckPoints", "children": points})
+    return {"name": "Level%d" % k, "active": False, "children": children}
+
+
+def tow_car(n, pos, yaw, colour):
+    x, z = pos
+    wheels = [("WheelFL", (-0.78, 0, 1.35)), ("WheelFR", (0.78, 0, 1.35)), ("WheelRL", (-0.78, 0, -1.35)), ("WheelRR", (0.78, 0, -1.35))]
+    return {"name": "Car%d" % n, "tag": "TowCar", "active": False,
+            "position": r3((x, ground(x, z) + 0.62, z)), "euler": [0, round(yaw, 3), 0],
+            "components": [{"type": "Rigidbody", "mass": 1100, "isKinematic": True, "angularDrag": 0.2, "centerOfMass": [0, 0.1, 0]}],
+            "children": [
+                {"name": "Body", "components": [{"type": "BoxCollider", "center": [0, 0.35, 0], "size": [1.75, 0.7, 4.3]}]},
+                {"name": "Top", "components": [{"type": "BoxCollider", "center": [0, 0.95, -0.2], "size": [1.6, 0.55, 2.2]}]},
+                cube("BodyModel", (0, 0.35, 0), (1.75, 0.7, 4.3), colour),
+                cube("TopModel", (0, 0.95, -0.2), (1.6, 0.55, 2.2), [0.15, 0.18, 0.22, 1]),
+            ] + [{"name": w, "position": list(p), "components": [{"type": "WheelCollider", "radius": 0.33, "grip": 1.1, "rollInfluence": 0.1}],
+                  "children": [cube("Model", (0, 0, 0), (0.25, 0.66, 0.66), [0.1, 0.1, 0.1, 1], (0, 0, 90), mesh="wheel")]}
+                 for w, p in wheels]}
+
+
+def tow_cars():
+    colours = [[0.8, 0.1, 0.1, 1], [0.1, 0.3, 0.8, 1], [0.9, 0.9, 0.9, 1], [0.2, 0.6, 0.3, 1],
+               [0.9, 0.6, 0.1, 1], [0.5, 0.2, 0.6, 1], [0.2, 0.2, 0.2, 1]]
+    cars = []
+    for n, k in enumerate(range(1, 14, 2)):
+        lv = LEVELS[k]
+        (zone, car), = tow_poses(lv)
+        nxt = [place(p) for p, kind in lv["route"]][[kind for _, kind in lv["route"]].index("p") + 1]
+        cars.append(tow_car(n + 1, car, heading(zone, nxt), colours[n]))
+    return {"name": "TowCars", "children": cars}
+
+
+# --- the player's pickup ------------------------------------------------------------------------
+def vehicle():
+    wheels = [("WheelFL", (-0.82, 0, 1.55)), ("WheelFR", (0.82, 0, 1.55)), ("WheelRL", (-0.82, 0, -1.55)), ("WheelRR", (0.82, 0, -1.55))]
+    gp = {
+        "type": "GamePlay",
+        "Level": ["/Levels/Level%d" % k for k in range(14)],
+        "SetLevelTime": [lv["time"] for lv in LEVELS],
+        "PlayerStartingPoint": ["/Levels/Level%d/Start" % k for k in range(14)],
+        "TruckSetPos": ["/Levels/Level%d/TruckSetPos" % k if k % 2 else None for k in range(14)],
+        "JoinCars": ["/TowCars/Car%d" % n for n in range(1, 8)],
+        "join1": "/Vehicle/join1", "join2": "/Vehicle/join2", "CameraView": "/Vehicle/CameraView",
+        "Arrow": "/Vehicle/Arrow",
+        "InstructionPanel": "/GameCanvas/InstructionPanel", "LevelCompletePanel": "/GameCanvas/LevelCompletePanel",
+        "GameOverPanel": "/GameCanvas/GameOverPanel", "NextBtn": "/GameCanvas/LevelCompletePanel/NextBtn",
+        "TimerText": "/GameCanvas/TimerText", "CheckText": "/GameCanvas/CheckText",
+        "InsText": "/GameCanvas/InstructionPanel/InsText",
+        "CpSound": "checkpoint", "Source": "/Vehicle",
+        "DromoCamera": "/DromoCamera", "Camera1": "/Vehicle/Camera1", "Camera2": "/Vehicle/Camera2", "cam": 0,
+        "ster": "/GameCanvas/ster", "tillt": "/GameCanvas/tillt", "time": 0,
+    }
+    body = [0.85, 0.65, 0.1, 1]
+    children = [
+        {"name": "Chassis", "components": [{"type": "BoxCollider", "center": [0, 0.3, 0], "size": [1.9, 0.8, 5.0]}]},
+        {"name": "Cab", "components": [{"type": "BoxCollider", "center": [0, 1.05, 0.4], "size": [1.8, 0.7, 2.0]}]},
+        cube("ChassisModel", (0, 0.3, 0), (1.9, 0.8, 5.0), body),
+        cube("CabModel", (0, 1.05, 0.4), (1.8, 0.7, 2.0), [0.2, 0.25, 0.3, 1]),
+    ]
+    for w, p in wheels:
+        children.append({"name": w, "position": list(p), "components": [
+            {"type": "WheelCollider", "radius": 0.42, "grip": 1.4, "rollInfluence": 0.12}]})
+        children.append(cube(w + "Model", p, (0.3, 0.84, 0.84), [0.1, 0.1, 0.1, 1], mesh="wheel"))
+    children += [
+        cube("join2", TRUCK_HITCH, (0.15, 0.15, 0.5), [0.3, 0.3, 0.3, 1], active=False),
+        cube("join1", (TRUCK_HITCH[0], TRUCK_HITCH[1], TRUCK_HITCH[2] - TOW_BAR / 2), (0.12, 0.12, TOW_BAR),
+             [0.3, 0.3, 0.3, 1], active=False,
+             extra=[{"type": "Animator", "controller": "towbar_extend", "enabled": False}],
+             children=[{"name": "Hook", "position": [0, 0, -0.5], "components": [
+                 {"type": "Animator", "controller": "hook_lock", "enabled": False},
+                 {"type": "MeshRenderer", "mesh": "sphere", "materials": [{"color": [0.2, 0.2, 0.2, 1]}]}]}]),
+        cube("Arrow", (0, 3.2, 0.5), (0.6, 0.6, 1.2), [1, 0.8, 0.1, 1], mesh="arrow"),
+        {"name": "Camera1", "active": False, "position": [0, 1.6, 0.9], "components": [{"type": "Camera", "fieldOfView": 70, "depth": 1}]},
+        {"name": "Camera2", "active": False, "position": [0, 22, -6], "euler": [70, 0, 0], "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1}]},
+        {"name": "CameraView", "active": False, "position": [7, 2.5, -4], "euler": [12, -60, 0], "components": [{"type": "Camera", "fieldOfView": 50, "depth": 2}]},
+    ]
+    models = {"frontLeftModel": "WheelFL", "frontRightModel": "WheelFR", "rearLeftModel": "WheelRL", "rearRightModel": "WheelRR"}
+    controller = {"type": "VehicleController"}
+    controller.update({k: "/Vehicle/%sModel" % v for k, v in models.items()})
+    return {"name": "Vehicle", "tag": "Player", "position": [0, 1, -10], "components": [
+        {"type": "Rigidbody", "mass": 1600, "centerOfMass": [0, 0.05, 0.1], "angularDrag": 0.1},
+        controller,
+        {"type": "AudioSource"},
+        gp,
+        {"type": "TowHitch", "hitchPoint": list(TRUCK_HITCH), "carHook": list(CAR_HOOK)},
+    ], "children": children}
+
+
+# --- the HUD ------------------------------------------------------------------------------------
+def rect(amin, amax, size, pos=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax), "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def text(name, anchor, size, value, font, **obj):
+    o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Text", "text": value, "fontSize": font}]}
+    o.update(obj)
+    return o
+
+
+def button(name, anchor, size, label, op, colour=(0.95, 0.7, 0.1, 1), **obj):
+    o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)},
+                                      {"type": "Button", "onClick": [{"target": "/Vehicle", "component": "GamePlay", "op": op}] if op else []}],
+         "children": [text("Label", (0.5, 0.5), size, label, 30)]}
+    o.update(obj)
+    return o
+
+
+def panel(name, title, buttons, active=False, extra=None):
+    return {"name": name, "active": active, "components": [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, 0.6]}],
+            "children": [text("Title", (0.5, 0.7), (900, 120), title, 64)] + (extra or []) + buttons}
+
+
+def hud():
+    return {"name": "GameCanvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
+        text("TimerText", (0.5, 0.94), (200, 60), "", 44),
+        text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
+        button("CameraBtn", (0.95, 0.8), (100, 60), "CAM", "CameraChange"),
+        button("ster", (0.95, 0.68), (100, 60), "WHEEL", "Steer"),
+        button("tillt", (0.95, 0.68), (100, 60), "TILT", "Tilt", active=False),
+        panel("InstructionPanel", "MISSION", [button("OkBtn", (0.5, 0.25), (260, 80), "OK", "InstExit")], active=True,
+              extra=[text("InsText", (0.5, 0.48), (900, 200), "", 40)]),
+        panel("LevelCompletePanel", "LEVEL COMPLETE", [button("NextBtn", (0.62, 0.3), (240, 80), "NEXT", None),
+                                                      button("HomeBtn", (0.38, 0.3), (240, 80), "HOME", None)]),
+        panel("GameOverPanel", "LEVEL FAILED", [button("RetryBtn", (0.5, 0.3), (240, 80), "RETRY", None)]),
+    ]}
+
+
+def scene():
+    rng = random.Random(7)
+    return {"objects": [
+        {"name": "Sun", "euler": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.1}]},
+        {"name": "DromoCamera", "position": [0, 4, -20], "components": [
+            {"type": "Camera", "fieldOfView": 60, "farClip": 1500}, {"type": "ChaseCamera", "target": "/Vehicle"}]},
+        terrain(), water(), bridge(), roads(), farmyard(), fences(), trees(rng),
+        {"name": "Levels", "children": [level_root(k, lv) for k, lv in enumerate(LEVELS)]},
+        tow_cars(),
+        vehicle(),
+        {"name": "MobileControls", "components": [{"type": "MobileControls"}]},
+        hud(),
+    ]}
+
+
+def main():
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "gameplay.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=1, separators=(",", ": "))
+        f.write("\n")
+    for k, lv in enumerate(LEVELS):
+        pts = [place(lv["start"])] + [place(p) for p, _ in lv["route"]]
+        length = sum(math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(pts, pts[1:]))
+        print("level %2d: %4.0f m, %3d s (%.1f m/s on average)" % (k, length, lv["time"], length / lv["time"]))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Writes the game's procedural textures to assets/textures (PNG, standard library only).
+
+Each texture tiles seamlessly; run again after changing a recipe: python3 tools/make_textures.py
+"""
+import math
+import os
+import random
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "textures")
+
+
+def write_png(name, width, height, pixels):
+    """PIXELS: rows of (r, g, b) tuples, top row first."""
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(OUT, name + ".png"), "wb") as f:
+        f.write(png)
+
+
+def periodic_noise(size, cells, seed):
+    """Smooth value noise that wraps around every CELLS lattice points."""
+    rnd = random.Random(seed)
+    lattice = [[rnd.random() for _ in range(cells)] for _ in range(cells)]
+
+    def at(x, y):
+        fx, fy = x * cells / size, y * cells / size
+        x0, y0 = int(fx), int(fy)
+        tx, ty = fx - x0, fy - y0
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+        a = lattice[y0 % cells][x0 % cells]
+        b = lattice[y0 % cells][(x0 + 1) % cells]
+        c = lattice[(y0 + 1) % cells][x0 % cells]
+        d = lattice[(y0 + 1) % cells][(x0 + 1) % cells]
+        return (a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + d * tx) * ty
+
+    return at
+
+
+def fractal(size, seed, octaves=(4, 8, 16, 32, 64)):
+    layers = [periodic_noise(size, cells, seed + i) for i, cells in enumerate(octaves)]
+    weights = [0.5 ** i for i in range(len(layers))]
+    total = sum(weights)
+    return lambda x, y: sum(w * layer(x, y) for w, layer in zip(weights, layers)) / total
+
+
+def clamp(v):
+    return max(0, min(255, int(v)))
+
+
+def texture(name, size, seed, colour):
+    noise = fractal(size, seed)
+    grain = random.Random(seed + 99)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            row.append(tuple(clamp(c) for c in colour(noise(x, y), grain.random(), x, y)))
+        rows.append(row)
+    write_png(name, size, size, rows)
+
+
+def grass(n, g, x, y):
+    v = 0.75 + 0.5 * (n - 0.5) + 0.12 * (g - 0.5)
+    return (120 * v, 185 * v, 95 * v)
+
+
+def dirt(n, g, x, y):
+    v = 0.8 + 0.55 * (n - 0.5) + 0.2 * (g - 0.5)
+    return (150 * v, 118 * v, 82 * v)
+
+
+def asphalt(n, g, x, y):
+    v = 0.85 + 0.25 * (n - 0.5) + 0.35 * (g - 0.5)
+    return (92 * v, 92 * v, 96 * v)
+
+
+def wood(n, g, x, y):
+    # Planks across the texture, grain along them.
+    plank = (y // 32) % 4
+    ring = 0.5 + 0.5 * math.sin(x / 256 * 2 * math.pi * 6 + n * 9 + plank * 1.7)
+    v = 0.78 + 0.22 * ring + 0.08 * (g - 0.5) - (0.35 if y % 32 == 0 else 0)
+    return (165 * v, 118 * v, 72 * v)
+
+
+def hay(n, g, x, y):
+    straw = 0.5 + 0.5 * math.sin((x + 3 * y) / 256 * 2 * math.pi * 24 + n * 14)
+    v = 0.8 + 0.25 * straw + 0.1 * (g - 0.5)
+    return (225 * v, 190 * v, 105 * v)
+
+
+def loading_background():
+    """Rolling fields under a low sun, in greys: the loading screen tints it."""
+    w, h = 640, 360
+    rnd = random.Random(5)
+    ridges = [(0.62, 0.030, 2.0, 0.95, rnd.random() * 6), (0.52, 0.045, 3.0, 0.80, rnd.random() * 6),
+              (0.40, 0.060, 1.5, 0.64, rnd.random() * 6)]
+    rows = []
+    for y in range(h):
+        v = y / h
+        row = []
+        for x in range(w):
+            u = x / w
+            shade = 1.25 - 0.35 * v  # sky
+            d = math.hypot(u - 0.72, (v - 0.42) * h / w)
+            shade += 0.45 * max(0.0, 1 - d / 0.09) + 0.15 * max(0.0, 1 - d / 0.35)
+            for top, amp, freq, light, phase in ridges:
+                if v > top + amp * math.sin(u * math.pi * 2 * freq + phase) + amp * 0.5 * math.sin(u * 17 + phase):
+                    shade = light - 0.1 * (v - top) + 0.04 * math.sin(u * 120 + v * 40)
+            row.append((clamp(shade * 200),) * 3)
+        rows.append(row)
+    write_png("loading_background", w, h, rows)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    texture("grass", 256, 1, grass)
+    texture("dirt", 256, 2, dirt)
+    texture("asphalt", 256, 3, asphalt)
+    texture("wood", 256, 4, wood)
+    texture("hay", 256, 5, hay)
+    loading_background()
+
+
+if __name__ == "__main__":
+    main()
