@@ -56,15 +56,18 @@ void BM_BotDrivesALevel(benchmark::State& state) {
   RegisterGameTypes(r);
   Game game(int(state.range(0)));
   double simulated = 0;
+  int finished = 0;
   for (auto _ : state) {
     for (int frame = 0; frame < 50; ++frame) game.eng->RunFrame(0.02);  // one second of game
     simulated += 1;
     if (game.Ended()) {
+      finished += game.gp->LevelCompletePanel->activeInHierarchy() || game.gp->counter == game.gp->count;
       state.PauseTiming();
       game.Restart();
       state.ResumeTiming();
     }
   }
+  state.counters["levels_finished"] = finished;
   state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
   state.SetLabel("level " + std::to_string(state.range(0)) + ", bot driving, physics on");
 }

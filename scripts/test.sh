@@ -14,21 +14,30 @@ ninja -C "$asan" -j "$jobs"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_SANITIZE=thread \
   -DHB_BENCH=OFF -DHB_TSAN_ONLY=ON > /dev/null
-ninja -C "$tsan" -j "$jobs" engine_tests store_writer $(ninja -C "$tsan" -t targets all | grep -o "^ads_tests:" | tr -d :)
+ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-log=$(mktemp)
 status=0
-{
-  ctest --test-dir "$tsan" --output-on-failure -j "$jobs" || status=$?
-  ctest --test-dir "$asan" --output-on-failure -j "$jobs" || status=$?
-} 2>&1 | tee "$log" | grep -v -e '^Total Test time' -e '% tests passed' || true
-# The summary line of both runs together, last.
-passed=$(grep -ho '[0-9]* tests failed out of [0-9]*' "$log" | awk '{f+=$1; t+=$5} END {print f" "t}')
-read -r failed total <<< "$passed"
-rm -f "$log"
+failed=0
+total=0
+for dir in "$tsan" "$asan"; do
+  log=$(mktemp)
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" > "$log" 2>&1 || status=1
+  grep -v -e '^Total Test time' -e '% tests passed' "$log" || true
+  summary=$(grep -o '[0-9]* tests failed out of [0-9]*' "$log" | tail -n 1)
+  rm -f "$log"
+  if [ -z "$summary" ]; then
+    echo "ctest in $dir printed no summary"
+    status=1
+    continue
+  fi
+  failed=$((failed + $(echo "$summary" | awk '{print $1}')))
+  total=$((total + $(echo "$summary" | awk '{print $6}')))
+done
 pct=$(( total > 0 ? (100 * (total - failed)) / total : 0 ))
+# CTest's summary line, for both runs together, comes last.
 echo "${pct}% tests passed, ${failed} tests failed out of ${total}"
 [ "$failed" -eq 0 ] && [ "$status" -eq 0 ]

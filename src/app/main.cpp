@@ -10,9 +10,16 @@
 
 #include "app/options.h"
 #include "app/setup.h"
+#include "game/missions/DrivingBot.h"
+#include "game/missions/GamePlay.h"
+#include "game/shell/Keys.h"
+#include "game/shell/Scenes.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#if HB_HAS_WINDOW
+#include "platform/render/window.h"
+#endif
 
 namespace {
 
@@ -29,6 +36,18 @@ struct TempDir {
   }
 };
 
+bool OpenScript(const std::string& name, std::ifstream& file, std::istream*& in) {
+  in = &std::cin;
+  if (name == "-") return true;
+  file.open(name);
+  if (!file) {
+    std::fprintf(stderr, "haybarrow: cannot read script %s\n", name.c_str());
+    return false;
+  }
+  in = &file;
+  return true;
+}
+
 int RunScript(const app::Options& options) {
   TempDir temp;
   std::filesystem::path data = options.dataDir.empty() ? temp.path : options.dataDir;
@@ -37,15 +56,8 @@ int RunScript(const app::Options& options) {
     return 2;
   }
   std::ifstream file;
-  std::istream* in = &std::cin;
-  if (options.script != "-") {
-    file.open(options.script);
-    if (!file) {
-      std::fprintf(stderr, "haybarrow: cannot read script %s\n", options.script.c_str());
-      return 2;
-    }
-    in = &file;
-  }
+  std::istream* in = nullptr;
+  if (!OpenScript(options.script, file, in)) return 2;
   engine::Engine engine({options.assets, data, options.logToStderr});
   app::Session session(engine, options);
   console::Console console(engine, std::cout);
@@ -53,16 +65,77 @@ int RunScript(const app::Options& options) {
   return console.RunScript(*in) == 0 ? 0 : 1;
 }
 
+// With no display: the bot plays every level in turn and says how each went.
+int RunBotDemo(const app::Options& options) {
+  TempDir temp;
+  engine::Engine engine({options.assets, options.dataDir.empty() ? temp.path : options.dataDir, options.logToStderr});
+  app::Session session(engine, options);
+  SetBotEnabled(engine, true);
+  const double frame = 1.0 / 50;
+  int finished = 0;
+  for (int level = options.level < 0 ? 0 : options.level; level <= 13; ++level) {
+    engine.prefs().SetInt(Keys::Level, level);
+    engine.time.SetTimeScale(1);
+    if (!engine.LoadSceneNow(Scenes::Gameplay)) return 1;
+    engine.RunFrame(frame);
+    GamePlay* play = engine.FindFirst<GamePlay>();
+    if (!play) return 1;
+    int limit = play->LevelTime;
+    double t = 0;
+    while (t < limit + 10 && !(play->LevelCompletePanel && play->LevelCompletePanel->activeInHierarchy()) &&
+           !(play->GameOverPanel && play->GameOverPanel->activeInHierarchy())) {
+      engine.RunFrame(frame);
+      t += frame;
+    }
+    bool done = play->LevelCompletePanel && play->LevelCompletePanel->activeInHierarchy();
+    finished += done;
+    std::printf("level %2d: %s after %5.1f s of %d s (%d / %d route points)\n", level,
+                done ? "complete" : "not finished", t, limit, play->counter, play->count);
+    std::fflush(stdout);
+    if (options.level >= 0) break;
+  }
+  std::printf("the bot finished %d level%s\n", finished, finished == 1 ? "" : "s");
+  return 0;
+}
+
 int RunHeadless(const app::Options& options) {
   engine::Engine engine({options.assets, app::DataFolder(options), true});
   app::Session session(engine, options);
-  if (!engine.LoadSceneNow(0)) return 1;
+  if (options.level >= 0) {
+    engine.prefs().SetInt(Keys::Level, options.level);
+    if (!engine.LoadSceneNow(Scenes::Gameplay)) return 1;
+  } else if (!engine.LoadSceneNow(Scenes::Start)) {
+    return 1;
+  }
   const double frame = 1.0 / 50;
   for (double t = 0; t < options.seconds && !engine.app.quitRequested(); t += frame) engine.RunFrame(frame);
   std::printf("ran %.1f s of game in scene %d (%s)\n", options.seconds, engine.activeSceneIndex(),
               engine.activeSceneName().c_str());
   return 0;
 }
+
+#if HB_HAS_WINDOW
+int RunWindowed(const app::Options& options) {
+  engine::Engine engine({options.assets, app::DataFolder(options), options.logToStderr});
+  engine.app.launchUrls = true;
+  app::Session session(engine, options);
+  render::ConsoleTranscript transcript(&std::cout);
+  console::Console console(engine, transcript.stream());
+  session.AddConsoleWords(console);
+  if (options.level >= 0) engine.prefs().SetInt(Keys::Level, options.level);
+  if (!options.script.empty()) {  // the script runs first, then the player takes over
+    std::ifstream file;
+    std::istream* in = nullptr;
+    if (!OpenScript(options.script, file, in)) return 2;
+    console.RunScript(*in);
+  }
+  if (engine.activeSceneIndex() < 0 &&
+      !engine.LoadSceneNow(options.level >= 0 ? Scenes::Gameplay : Scenes::Start))
+    return 1;
+  if (options.bot) SetBotEnabled(engine, true);
+  return render::RunWindow(engine, console, transcript, options.window);
+}
+#endif
 
 }  // namespace
 
@@ -78,7 +151,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   app::RegisterAllTypes();
-  if (!options.script.empty() && options.headless) return RunScript(options);
-  if (!options.headless) std::fprintf(stderr, "haybarrow: no window in this build; running headless\n");
+  if (options.headless && !options.script.empty()) return RunScript(options);
+#if HB_HAS_WINDOW
+  if (!options.headless) {
+    if (render::DisplayAvailable()) return RunWindowed(options);
+    std::fprintf(stderr, "haybarrow: no display; running headless\n");
+  }
+#else
+  if (!options.headless) std::fprintf(stderr, "haybarrow: built without a window; running headless\n");
+#endif
+  if (options.bot) return RunBotDemo(options);
   return RunHeadless(options);
 }

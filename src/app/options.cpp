@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -17,6 +20,14 @@ std::filesystem::path DefaultAssets() {
   return HB_ASSETS_DIR;
 }
 
+bool ParseInt(const std::string& text, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || v < INT32_MIN || v > INT32_MAX) return false;
+  out = int(v);
+  return true;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -26,11 +37,21 @@ std::string Usage() {
          "                      with --headless, print 'N passed, M failed' and exit 1 on a failure\n"
          "  --data-dir DIR      the persistent data folder (default $XDG_DATA_HOME/haybarrow;\n"
          "                      a script run gets a fresh temporary one)\n"
-         "  --bot               the driving bot plays the levels\n"
+         "  --bot               the driving bot drives; headless, it plays every level in turn\n"
+         "  --level N           open the gameplay scene on level N (stored as \"Level\")\n"
          "  --seconds S         headless run without a script: seconds of game to run (default 30)\n"
          "  --assets DIR        the game's assets (default: beside the binary, else the source tree)\n"
          "  --log               copy the developer log to standard error\n"
-         "  --help              this text\n";
+         "  --help              this text\n"
+         "window:\n"
+         "  --size WxH          window size (default 1280x720)\n"
+         "  --fullscreen        start in fullscreen (F11 toggles)\n"
+         "  --no-vsync          do not wait for the display\n"
+         "  --max-fps N         frame-rate cap (default 60, 0: none)\n"
+         "  --msaa N            samples per pixel (default 4; 0 on software GL)\n"
+         "  --frames N          stop after N frames\n"
+         "  --screenshot FILE   with --frames: write a PNG of the last frame\n"
+         "  --bench-frames N    run N frames uncapped and print the frame times\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -60,6 +81,30 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       char* end = nullptr;
       o.seconds = std::strtod(v.c_str(), &end);
       if (*end || o.seconds < 0) return error = "--seconds needs a number of seconds", false;
+    } else if (a == "--level") {
+      if (!value(v) || !ParseInt(v, o.level) || o.level < 0) return error = "--level needs a level number", false;
+#if HB_HAS_WINDOW
+    } else if (a == "--size") {
+      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.window.width, &o.window.height) != 2 ||
+          o.window.width <= 0 || o.window.height <= 0)
+        return error = "--size needs WxH", false;
+    } else if (a == "--fullscreen") {
+      o.window.fullscreen = true;
+    } else if (a == "--no-vsync") {
+      o.window.vsync = false;
+    } else if (a == "--max-fps") {
+      if (!value(v) || !ParseInt(v, o.window.maxFps) || o.window.maxFps < 0) return error = "--max-fps needs N", false;
+    } else if (a == "--msaa") {
+      if (!value(v) || !ParseInt(v, o.window.msaa) || o.window.msaa < 0) return error = "--msaa needs N", false;
+    } else if (a == "--frames") {
+      if (!value(v) || !ParseInt(v, o.window.frames) || o.window.frames < 1) return error = "--frames needs N", false;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      o.window.screenshot = v;
+    } else if (a == "--bench-frames") {
+      if (!value(v) || !ParseInt(v, o.window.benchFrames) || o.window.benchFrames < 1)
+        return error = "--bench-frames needs N", false;
+#endif
     } else {
       return error = "unknown option " + a, false;
     }

@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#if HB_HAS_WINDOW
+#include "platform/render/window.h"
+#endif
+
 namespace app {
 
 struct Options {
@@ -10,10 +14,14 @@ struct Options {
   bool headless = false;
   bool bot = false;
   bool logToStderr = false;
-  std::string script;          // "-" reads standard input
+  std::string script;  // "-" reads standard input
   std::filesystem::path dataDir;
   std::filesystem::path assets;
-  double seconds = 30;         // headless run without a script
+  double seconds = 30;  // headless run without a script or bot
+  int level = -1;       // open the gameplay scene on this level
+#if HB_HAS_WINDOW
+  render::WindowOptions window;
+#endif
 };
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);

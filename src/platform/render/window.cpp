@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/engine/builtin.h"
@@ -126,6 +127,7 @@ class DesktopWindow : public engine::FrameHook {
 
   Mixer mixer_;
   ClipBank clips_;
+  std::set<const engine::AudioSource*> playing_;  // sources playing at the last frame (addresses only)
   std::unique_ptr<AudioDevice> audio_;
 
   bool quit_ = false;
@@ -460,6 +462,7 @@ void DesktopWindow::AfterUpdate() {
 
 void DesktopWindow::SceneUnloading() {
   ui_.Forget();
+  playing_.clear();
   scene_->SceneUnloading();
 }
 
@@ -478,11 +481,15 @@ void DesktopWindow::Draw() {
 void DesktopWindow::UpdateSound() {
   mixer_.SetMaster(engine_.audio.masterVolume());
   mixer_.BeginLoops();
+  std::set<const engine::AudioSource*> playing;
   for (engine::Component* c : engine_.AllComponents()) {
     auto* source = dynamic_cast<engine::AudioSource*>(c);
-    if (source && source->isActiveAndEnabled() && source->loop && source->isPlaying() && !source->clip.name.empty())
-      mixer_.Loop(reinterpret_cast<uintptr_t>(source), clips_.Get(source->clip.name), source->volume, 1);
+    if (!source || !source->isActiveAndEnabled() || !source->isPlaying() || source->clip.name.empty()) continue;
+    playing.insert(source);
+    if (source->loop) mixer_.Loop(reinterpret_cast<uintptr_t>(source), clips_.Get(source->clip.name), source->volume, 1);
+    else if (!playing_.count(source)) mixer_.PlayOnce(clips_.Get(source->clip.name), source->volume);  // Play() once
   }
+  playing_ = std::move(playing);
   // The player's engine, silent while the game is frozen (paused, level over) or in the background.
   const vehicle::VehicleController* car = vehicle::VehicleController::Active(engine_);
   if (car && car->isActiveAndEnabled() && engine_.time.timeScale() > 0.01f && !engine_.app.paused()) {
