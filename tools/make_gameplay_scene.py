@@ -133,17 +133,21 @@ def r3(v):
     return [round(float(c), 3) for c in v]
 
 
-def cube(name, pos, scale, colour, euler=(0, 0, 0), mesh="cube", extra=None, **obj):
+def cube(name, pos, scale, colour, euler=(0, 0, 0), mesh="cube", extra=None, texture=None, tiling=None, **obj):
+    material = {"color": colour}
+    if texture:
+        material["texture"] = texture
+        material["tiling"] = r3(tiling or (1, 1))
     o = {"name": name, "position": r3(pos), "scale": r3(scale),
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [{"color": colour}]}] + (extra or [])}
+         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}] + (extra or [])}
     if any(euler):
         o["euler"] = r3(euler)
     o.update(obj)
     return o
 
 
-def solid_box(name, pos, size, colour, euler=(0, 0, 0), tag=None):
-    o = cube(name, pos, size, colour, euler, extra=[{"type": "BoxCollider", "size": [1, 1, 1]}])
+def solid_box(name, pos, size, colour, euler=(0, 0, 0), tag=None, texture=None, tiling=None):
+    o = cube(name, pos, size, colour, euler, extra=[{"type": "BoxCollider", "size": [1, 1, 1]}], texture=texture, tiling=tiling)
     if tag:
         o["tag"] = tag
     return o
@@ -178,8 +182,8 @@ def roads():
             h0, h1 = max(height(*p0), -0.5), max(height(*p1), -0.5)
             mid = ((p0[0] + p1[0]) / 2, (h0 + h1) / 2 + 0.03, (p0[1] + p1[1]) / 2)
             pitch = -math.degrees(math.atan2(h1 - h0, length / pieces))
-            out.append(cube("Road%d" % len(out), mid, (7, 0.04, length / pieces + 0.6), [0.33, 0.3, 0.27, 1],
-                            (pitch, yaw, 0)))
+            out.append(cube("Road%d" % len(out), mid, (7, 0.04, length / pieces + 0.6), [0.75, 0.72, 0.7, 1],
+                            (pitch, yaw, 0), texture="asphalt", tiling=(1, (length / pieces + 0.6) / 7)))
     return {"name": "Roads", "children": out}
 
 
@@ -259,7 +263,8 @@ def fences():
                 if not clear_of_routes(mid, 9) or near_water(mid, 3):
                     continue  # a gate where a road passes
                 out.append(solid_box("Fence%d" % len(out), (mid[0], height(*mid) + 0.6, mid[1]),
-                                     (0.15, 1.2, length / pieces), [0.55, 0.4, 0.25, 1], (0, heading(p0, p1), 0)))
+                                     (0.15, 1.2, length / pieces), [0.8, 0.65, 0.5, 1], (0, heading(p0, p1), 0),
+                                     texture="wood", tiling=(1, length / pieces / 2)))
     return {"name": "Fences", "children": out}
 
 
@@ -267,7 +272,7 @@ def farmyard():
     return {"name": "Farmyard", "children": [
         solid_box("Barn", (30, 3, 30), (12, 6, 16), [0.6, 0.15, 0.1, 1]),
         solid_box("House", (-30, 3, 20), (10, 6, 8), [0.9, 0.88, 0.8, 1]),
-        solid_box("HayStack", (25, 1, -35), (4, 2, 6), [0.85, 0.75, 0.3, 1]),
+        solid_box("HayStack", (25, 1, -35), (4, 2, 6), [1, 1, 1, 1], texture="hay"),
     ]}
 
 
@@ -418,9 +423,12 @@ def text(name, anchor, size, value, font, **obj):
     return o
 
 
-def button(name, anchor, size, label, op, colour=(0.95, 0.7, 0.1, 1), **obj):
+def button(name, anchor, size, label, op, colour=(0.95, 0.7, 0.1, 1), target=("/Vehicle", "GamePlay"), arg=None, **obj):
+    action = {"target": target[0], "component": target[1], "op": op}
+    if arg is not None:
+        action["arg"] = arg
     o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)},
-                                      {"type": "Button", "onClick": [{"target": "/Vehicle", "component": "GamePlay", "op": op}] if op else []}],
+                                      {"type": "Button", "onClick": [action] if op else []}],
          "children": [text("Label", (0.5, 0.5), size, label, 30)]}
     o.update(obj)
     return o
@@ -432,7 +440,11 @@ def panel(name, title, buttons, active=False, extra=None):
 
 
 def hud():
-    return {"name": "GameCanvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
+    return {"name": "GameCanvas", "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720]},
+        {"type": "PauseGame", "Paused": "/GameCanvas/Paused", "SettingPannel": "/GameCanvas/SettingPannel",
+         "ster": "/GameCanvas/SettingPannel/ster", "tillt": "/GameCanvas/SettingPannel/tillt",
+         "Both": "/GameCanvas/SettingPannel/Both"}], "children": [
         text("TimerText", (0.5, 0.94), (200, 60), "", 44),
         text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
         button("CameraBtn", (0.95, 0.8), (100, 60), "CAM", "CameraChange"),
@@ -440,10 +452,31 @@ def hud():
         button("tillt", (0.95, 0.68), (100, 60), "TILT", "Tilt", active=False),
         panel("InstructionPanel", "MISSION", [button("OkBtn", (0.5, 0.25), (260, 80), "OK", "InstExit")], active=True,
               extra=[text("InsText", (0.5, 0.48), (900, 200), "", 40)]),
-        panel("LevelCompletePanel", "LEVEL COMPLETE", [button("NextBtn", (0.62, 0.3), (240, 80), "NEXT", None),
-                                                      button("HomeBtn", (0.38, 0.3), (240, 80), "HOME", None)]),
-        panel("GameOverPanel", "LEVEL FAILED", [button("RetryBtn", (0.5, 0.3), (240, 80), "RETRY", None)]),
+        pause_button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"),
+        panel("LevelCompletePanel", "LEVEL COMPLETE", [pause_button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next"),
+                                                      pause_button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame"),
+                                                      pause_button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home")]),
+        panel("GameOverPanel", "LEVEL FAILED", [pause_button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame"),
+                                                pause_button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home")]),
+        panel("Paused", "PAUSED", [pause_button("ResumeBtn", (0.5, 0.5), (300, 76), "RESUME", "ResumeGame"),
+                                   pause_button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame"),
+                                   pause_button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home"),
+                                   pause_button("SettingsBtn", (0.35, 0.2), (220, 70), "CONTROLS", "OpenSettingPannel"),
+                                   pause_button("MoreBtn", (0.65, 0.2), (220, 70), "MORE GAMES", "OpenUrl",
+                                                arg=MORE_GAMES_URL)]),
+        panel("SettingPannel", "CONTROLS", [pause_button("ster", (0.3, 0.45), (220, 80), "WHEEL", "Steer"),
+                                           pause_button("tillt", (0.5, 0.45), (220, 80), "TILT", "Tilt"),
+                                           pause_button("Both", (0.7, 0.45), (220, 80), "ARROWS", "BothWay"),
+                                           pause_button("CloseBtn", (0.5, 0.25), (260, 76), "CLOSE", "CloseSettingPannel")]),
     ]}
+
+
+# The address behind the pause panel's "more games" button.
+MORE_GAMES_URL = "https://play.google.com/store/apps/developer?id=Haybarrow+Games"
+
+
+def pause_button(name, anchor, size, label, op, arg=None, **obj):
+    return button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=arg, **obj)
 
 
 def scene():

@@ -69,8 +69,7 @@ int RunScript(const app::Options& options) {
 int RunBotDemo(const app::Options& options) {
   TempDir temp;
   engine::Engine engine({options.assets, options.dataDir.empty() ? temp.path : options.dataDir, options.logToStderr});
-  app::Session session(engine, options);
-  SetBotEnabled(engine, true);
+  app::Session session(engine, options);  // with --bot: the bot drives
   const double frame = 1.0 / 50;
   int finished = 0;
   for (int level = options.level < 0 ? 0 : options.level; level <= 13; ++level) {
@@ -132,7 +131,6 @@ int RunWindowed(const app::Options& options) {
   if (engine.activeSceneIndex() < 0 &&
       !engine.LoadSceneNow(options.level >= 0 ? Scenes::Gameplay : Scenes::Start))
     return 1;
-  if (options.bot) SetBotEnabled(engine, true);
   return render::RunWindow(engine, console, transcript, options.window);
 }
 #endif

@@ -1,6 +1,7 @@
 #include "app/setup.h"
 
 #include "game/GameTypes.h"
+#include "game/missions/DrivingBot.h"
 #include "platform/adnet/console_words.h"
 #include "platform/adnet/engine_link.h"
 #include "platform/engine/builtin.h"
@@ -22,10 +23,21 @@ Session::Session(engine::Engine& engine, const Options& options)
     : engine_(engine),
       options_(options),
       physics_(physics::World::Install(engine)),
-      ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)) {}
+      ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)) {
+  if (options.bot) SetBotEnabled(engine, true);
+}
 
 Session::~Session() = default;
 
-void Session::AddConsoleWords(console::Console& console) { adnet::AddAdnetWords(console, ads_->simulator()); }
+void Session::AddConsoleWords(console::Console& console) {
+  adnet::AddAdnetWords(console, ads_->simulator());
+  console.AddCommand("bot", [this](const console::Line& line) {
+    bool on = false;
+    if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))
+      return console::Outcome::Error("usage: bot on|off");
+    SetBotEnabled(engine_, on);
+    return console::Outcome::Done();
+  });
+}
 
 }  // namespace app

@@ -92,6 +92,45 @@ TEST_F(AdnetBanner, TheLatestViewOfAUnitAndSizeTellsItsStateAndPosition) {
   EXPECT_EQ(phone.sim.Destroyed("unit"), 1);
 }
 
+TEST_F(AdnetBanner, TheScreenListsEveryVisibleViewInCreationOrder) {
+  phone.sim.SetFill("unfilled", false);
+  auto medium = Create("medium", AdSize::MediumRectangle(), AdPosition::BottomLeft, "medium");
+  auto hidden = Create("hidden", AdSize::Banner(), AdPosition::Top, "hidden");
+  auto adaptive = Create("adaptive", AdSize::AnchoredAdaptive(0), AdPosition::Top, "adaptive");
+  auto failed = Create("unfilled", AdSize::Banner(), AdPosition::BottomRight, "failed");
+  auto destroyed = Create("destroyed", AdSize::Banner(), AdPosition::Center, "destroyed");
+  auto replaced = Create("medium", AdSize::MediumRectangle(), AdPosition::Center, "replaced");
+  for (const auto& view : {medium, hidden, adaptive, failed}) view->LoadAd({});
+  hidden->Hide();
+  destroyed->Destroy();
+  adaptive->SetPosition(AdPosition::Bottom);
+  phone.Frame();
+
+  // Each visible view as "unit size WxH position loaded|unloaded".
+  auto rows = [this] {
+    std::vector<std::string> out;
+    for (const adnet::VisibleBanner& b : phone.sim.Screen().banners)
+      out.push_back(b.unit + " " + std::string(adnet::Word(b.size.kind)) + " " + std::to_string(b.size.width) + "x" +
+                    std::to_string(b.size.height) + " " + std::string(adnet::Word(b.position)) +
+                    (b.loaded ? " loaded" : " unloaded"));
+    return out;
+  };
+  const AdSize typical = AdSize::AnchoredAdaptive(0);
+  const std::string adaptiveRow =
+      "adaptive adaptive " + std::to_string(typical.width) + "x" + std::to_string(typical.height) + " bottom loaded";
+  // A replaced view still shows until hidden or destroyed: the screen is not the latest-view query.
+  EXPECT_EQ(rows(), (std::vector<std::string>{"medium medium-rectangle 300x250 bottom-left loaded", adaptiveRow,
+                                              "unfilled standard 320x50 bottom-right unloaded",
+                                              "medium medium-rectangle 300x250 center unloaded"}));
+
+  medium->Hide();
+  hidden->Show();
+  failed->Destroy();
+  EXPECT_EQ(rows(), (std::vector<std::string>{"hidden standard 320x50 top loaded", adaptiveRow,
+                                              "medium medium-rectangle 300x250 center unloaded"}));
+  EXPECT_FALSE(phone.sim.Screen().fullScreen) << "banners are no full-screen ad";
+}
+
 TEST_F(AdnetBanner, ConsoleEventsGoToTheLatestViewOfTheUnit) {
   auto older = Create("unit", AdSize::MediumRectangle(), AdPosition::BottomLeft, "older");
   auto latest = Create("unit", AdSize::Banner(), AdPosition::Top, "latest");

@@ -220,6 +220,46 @@ TEST_F(AdnetShow, UserEventsReachTheAdOnTopOfTheScreen) {
   EXPECT_EQ(phone.pauses, (std::vector<bool>{true, false}));
 }
 
+TEST_F(AdnetShow, TheScreenTellsTheAdOnTopItsUnitAndItsReward) {
+  auto screen = [this] { return phone.sim.Screen().fullScreen; };
+  EXPECT_FALSE(screen());
+  auto first = Loaded(FullScreenFormat::RewardedInterstitial, "ri");
+  auto second = Loaded(FullScreenFormat::RewardedInterstitial, "ri");
+  auto appOpen = Loaded(FullScreenFormat::AppOpen, "o");
+  EXPECT_FALSE(screen()) << "loaded is not on screen";
+
+  adnet_test::Show(first);
+  ASSERT_TRUE(screen());
+  EXPECT_EQ(screen()->format, FullScreenFormat::RewardedInterstitial);
+  EXPECT_EQ(screen()->unit, "ri");
+  EXPECT_EQ(screen()->responseId, first->GetResponseInfo().responseId);
+  EXPECT_TRUE(screen()->rewarded);
+  EXPECT_FALSE(screen()->rewardEarned);
+
+  adnet_test::Show(appOpen);
+  ASSERT_TRUE(screen());
+  EXPECT_EQ(screen()->format, FullScreenFormat::AppOpen);
+  EXPECT_EQ(screen()->unit, "o");
+  EXPECT_FALSE(screen()->rewarded);
+  EXPECT_FALSE(screen()->rewardEarned);
+  ASSERT_TRUE(phone.sim.Close());
+
+  ASSERT_TRUE(phone.sim.EarnReward());
+  ASSERT_TRUE(screen());
+  EXPECT_EQ(screen()->format, FullScreenFormat::RewardedInterstitial) << "the ad underneath is on top again";
+  EXPECT_TRUE(screen()->rewardEarned);
+  ASSERT_TRUE(phone.sim.Close());
+
+  // The next ad of the same unit is another ad, with its reward still to earn.
+  adnet_test::Show(second);
+  ASSERT_TRUE(screen());
+  EXPECT_EQ(screen()->unit, "ri");
+  EXPECT_NE(screen()->responseId, first->GetResponseInfo().responseId);
+  EXPECT_FALSE(screen()->rewardEarned);
+  second->Destroy();
+  EXPECT_FALSE(screen());
+}
+
 TEST_F(AdnetShow, SteeringWithNothingOnScreenFails) {
   auto ad = Loaded(FullScreenFormat::Interstitial);
   adnet_test::Show(ad);

@@ -26,8 +26,8 @@ void EnableAnimator(engine::GameObject* object) {
 bool IsTowingLevel(int level) { return level >= 1 && level <= 13 && level % 2 == 1; }
 bool IsRouteLevel(int level) { return level >= 0 && level <= 12 && level % 2 == 0; }
 
-// Stay time is kept in whole microseconds: a hundred 0.02 s steps make exactly 2 s, which a
-// float sum (2.0000005) does not.
+// Stay time is summed in whole microseconds and stored back as the nearest float: a hundred
+// 0.02 s steps read exactly 2 s, where a float sum reads 1.9999987 and keeps drifting.
 constexpr long long kParkingMicros = 2'000'000;
 long long Micros(float seconds) { return std::llround(double(seconds) * 1e6); }
 

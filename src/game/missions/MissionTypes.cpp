@@ -2,9 +2,28 @@
 
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay.h"
+#include "game/missions/PauseGame.h"
 #include "game/missions/TowHitch.h"
 
 void RegisterMissionTypes(engine::Registry& r) {
+  r.Register<PauseGame>("PauseGame", [](engine::TypeBuilder<PauseGame>& t) {
+    t.Field("Paused", &PauseGame::Paused)
+        .Field("SettingPannel", &PauseGame::SettingPannel)
+        .Field("ster", &PauseGame::ster)
+        .Field("tillt", &PauseGame::tillt)
+        .Field("Both", &PauseGame::Both)
+        .Op("PauesGame", &PauseGame::PauesGame)
+        .Op("ResumeGame", &PauseGame::ResumeGame)
+        .Op("RetryGame", &PauseGame::RetryGame)
+        .Op("Home", &PauseGame::Home)
+        .Op("Next", &PauseGame::Next)
+        .Op("OpenSettingPannel", &PauseGame::OpenSettingPannel)
+        .Op("CloseSettingPannel", &PauseGame::CloseSettingPannel)
+        .Op("Steer", &PauseGame::Steer)
+        .Op("Tilt", &PauseGame::Tilt)
+        .Op("BothWay", &PauseGame::BothWay)
+        .Op("OpenUrl", &PauseGame::OpenUrl);
+  });
   r.Register<GamePlay>("GamePlay", [](engine::TypeBuilder<GamePlay>& t) {
     t.Field("Level", &GamePlay::Level)
         .Field("SetLevelTime", &GamePlay::SetLevelTime)

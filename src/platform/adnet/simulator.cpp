@@ -27,6 +27,10 @@ int CountOf(const std::map<std::string, int, std::less<>>& counts, std::string_v
 // The ad on top of the screen, or nullptr; with the core's mutex held.
 std::shared_ptr<FullScreenAd> OnScreen(detail::Core& core) { return core.screen.empty() ? nullptr : core.screen.back(); }
 
+bool GivesReward(FullScreenFormat format) {
+  return format == FullScreenFormat::Rewarded || format == FullScreenFormat::RewardedInterstitial;
+}
+
 }  // namespace
 
 Simulator::Simulator(Hooks hooks) : core_(std::make_shared<detail::Core>(std::move(hooks))) {
@@ -129,8 +133,7 @@ Result Simulator::EarnReward() {
     std::lock_guard lock(core_->mutex);
     auto ad = OnScreen(*core_);
     if (!ad) return NothingOnScreen();
-    if (ad->format_ != FullScreenFormat::Rewarded && ad->format_ != FullScreenFormat::RewardedInterstitial)
-      return Result::Fail("the full-screen ad on screen gives no reward");
+    if (!GivesReward(ad->format_)) return Result::Fail("the full-screen ad on screen gives no reward");
     if (ad->rewarded_) return Result::Fail("the reward of the full-screen ad on screen was already earned");
     ad->rewarded_ = true;
     onReward = ad->onReward_;
@@ -300,6 +303,19 @@ BannerStatus Simulator::Banner(std::string_view unit, AdSize::Kind size) const {
 int Simulator::Destroyed(std::string_view unit) const {
   std::lock_guard lock(core_->mutex);
   return CountOf(core_->destroyed, unit);
+}
+
+ScreenStatus Simulator::Screen() const {
+  ScreenStatus status;
+  std::lock_guard lock(core_->mutex);
+  if (auto ad = OnScreen(*core_))
+    status.fullScreen = FullScreenStatus{ad->format_, ad->AdUnitId(), ad->response_.responseId,
+                                         GivesReward(ad->format_), ad->rewarded_};
+  for (const auto& view : core_->banners) {
+    if (view->visible_ && !view->destroyed_)
+      status.banners.push_back({view->AdUnitId(), view->Size(), view->position_, view->loaded_});
+  }
+  return status;
 }
 
 int Simulator::Forms() const {

@@ -47,6 +47,29 @@ struct BannerStatus {
   std::map<std::string, std::string> extras;  // of its last load request
 };
 
+// The full-screen ad on top of the screen.
+struct FullScreenStatus {
+  FullScreenFormat format = FullScreenFormat::None;
+  std::string unit;
+  std::string responseId;  // tells apart two ads of the same unit shown one after the other
+  bool rewarded = false;   // its format gives a reward
+  bool rewardEarned = false;
+};
+
+// A banner view on screen.
+struct VisibleBanner {
+  std::string unit;
+  AdSize size;
+  AdPosition position = AdPosition::Top;
+  bool loaded = false;
+};
+
+// What the network has on screen at one moment.
+struct ScreenStatus {
+  std::optional<FullScreenStatus> fullScreen;  // none when no full-screen ad is on screen
+  std::vector<VisibleBanner> banners;          // in creation order, so later views lie on top
+};
+
 // Outcome of a steering command; a failure says why.
 struct Result {
   bool ok = true;
@@ -122,6 +145,8 @@ class Simulator {
   // The latest banner view of UNIT with that size (None once destroyed or when there is none).
   BannerStatus Banner(std::string_view unit, AdSize::Kind size) const;
   int Destroyed(std::string_view unit) const;
+  // The full-screen ad on top and the visible banner views, read at one moment.
+  ScreenStatus Screen() const;
   int Forms() const;
   // Whether the network was asked to initialise.
   bool Initialized() const;

@@ -6,10 +6,6 @@
 namespace render {
 namespace {
 
-bool Rewarded(adnet::FullScreenFormat f) {
-  return f == adnet::FullScreenFormat::Rewarded || f == adnet::FullScreenFormat::RewardedInterstitial;
-}
-
 const char* FormatName(adnet::FullScreenFormat f) {
   switch (f) {
     case adnet::FullScreenFormat::Interstitial: return "Interstitial";
@@ -20,15 +16,16 @@ const char* FormatName(adnet::FullScreenFormat f) {
   }
 }
 
+std::string SizeName(const adnet::AdSize& size) {
+  std::string dp = std::to_string(size.width) + "x" + std::to_string(size.height);
+  return size.kind == adnet::AdSize::Kind::Adaptive ? "adaptive " + dp : dp;
+}
+
 }  // namespace
 
 AdScreen ReadAdScreen() {
-  AdScreen screen;
   adnet::Simulator* sim = adnet::Simulator::Current();
-  if (!sim) return screen;
-  adnet::FullScreenFormat format = sim->Showing();
-  if (format != adnet::FullScreenFormat::None) screen.fullScreen = FullScreenShown{format, {}};
-  return screen;
+  return sim ? sim->Screen() : AdScreen{};
 }
 
 float DpScale(Vec2 screen) { return std::max(screen.y, 1.0f) / 360; }
@@ -65,14 +62,18 @@ FullScreenLayout LayOutFullScreen(Vec2 screen) {
 void AdOverlay::Update(double now) {
   screen_ = ReadAdScreen();
   const auto& shown = screen_.fullScreen;
-  bool same = shown && current_ && shown->format == current_->format && shown->unit == current_->unit;
+  // Each fill has its own response id, so a new ad of the same unit starts its countdown again.
+  bool same = shown && current_ && shown->responseId == current_->responseId;
   if (!same) {
-    current_ = shown;
     shownAt_ = now;
     rewardEarned_ = false;
     pressingClose_ = false;
   }
-  if (current_ && Rewarded(current_->format) && !rewardEarned_ && now - shownAt_ >= kRewardSeconds) {
+  current_ = shown;
+  if (!current_) return;
+  // Earned by other means (the console's `adnet reward`): no second reward, no countdown.
+  if (current_->rewardEarned) rewardEarned_ = true;
+  if (current_->rewarded && !rewardEarned_ && now - shownAt_ >= kRewardSeconds) {
     rewardEarned_ = true;
     if (adnet::Simulator* sim = adnet::Simulator::Current()) sim->EarnReward();
   }
@@ -90,13 +91,18 @@ void AdOverlay::Release(Vec2 p, Vec2 screen) {
 
 void AdOverlay::Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double now) const {
   float dp = DpScale(screen);
-  for (const BannerShown& b : screen_.banners) {
+  for (const adnet::VisibleBanner& b : screen_.banners) {
     Rect r = BannerRect(b.size, b.position, screen);
-    batch.Quad(r, {0.96f, 0.96f, 0.93f, 1});
-    batch.Frame(r, {0.25f, 0.45f, 0.85f, 1}, std::max(1.0f, dp));
-    std::string size = b.size.kind == adnet::AdSize::Kind::Adaptive ? "adaptive" : std::to_string(b.size.width) + "x" + std::to_string(b.size.height);
-    text.Draw(batch, "Test Ad  " + size + "  " + b.unit, r, std::min(r.size.y * 0.3f, 14 * dp),
-              engine::TextAnchor::MiddleCenter, {0.15f, 0.2f, 0.35f, 1});
+    // A view that has no ad yet keeps its place on screen but shows only its outline.
+    batch.Quad(r, {0.96f, 0.96f, 0.93f, b.loaded ? 1 : 0.35f});
+    batch.Frame(r, b.loaded ? Vec4(0.25f, 0.45f, 0.85f, 1) : Vec4(0.5f, 0.5f, 0.55f, 1), std::max(1.0f, dp));
+    Rect upper{{r.min.x, r.min.y + r.size.y * 0.45f}, {r.size.x, r.size.y * 0.55f}};
+    Rect lower{r.min, {r.size.x, r.size.y * 0.45f}};
+    std::string title = (b.loaded ? "Test Ad  " : "Not loaded  ") + SizeName(b.size);
+    text.Draw(batch, title, upper, std::min(r.size.y * 0.3f, 14 * dp), engine::TextAnchor::MiddleCenter,
+              {0.15f, 0.2f, 0.35f, 1});
+    text.Draw(batch, b.unit, lower, std::min(r.size.y * 0.2f, 10 * dp), engine::TextAnchor::MiddleCenter,
+              {0.35f, 0.35f, 0.4f, 1});
   }
   if (!current_) return;
   FullScreenLayout l = LayOutFullScreen(screen);
@@ -108,9 +114,8 @@ void AdOverlay::Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double no
   Rect kind{{l.card.min.x, title.min.y - 40 * dp}, {l.card.size.x, 36 * dp}};
   text.Draw(batch, FormatName(current_->format), kind, 20 * dp, engine::TextAnchor::MiddleCenter, {0.2f, 0.2f, 0.2f, 1});
   Rect unit{{l.card.min.x, kind.min.y - 30 * dp}, {l.card.size.x, 28 * dp}};
-  text.Draw(batch, current_->unit.empty() ? "simulated network" : current_->unit, unit, 13 * dp,
-            engine::TextAnchor::MiddleCenter, {0.35f, 0.35f, 0.4f, 1});
-  if (Rewarded(current_->format)) {
+  text.Draw(batch, current_->unit, unit, 13 * dp, engine::TextAnchor::MiddleCenter, {0.35f, 0.35f, 0.4f, 1});
+  if (current_->rewarded) {
     int left = int(std::ceil(kRewardSeconds - (now - shownAt_)));
     std::string line = rewardEarned_ ? "Reward earned: close the ad to go back"
                                      : "Reward in " + std::to_string(std::max(left, 1)) + " s";

@@ -11,20 +11,8 @@
 
 namespace render {
 
-struct FullScreenShown {
-  adnet::FullScreenFormat format = adnet::FullScreenFormat::None;
-  std::string unit;  // empty when the network does not say
-};
-struct BannerShown {
-  std::string unit;
-  adnet::AdSize size;
-  adnet::AdPosition position = adnet::AdPosition::Top;
-};
 // What the running simulator has on screen now (nothing without one).
-struct AdScreen {
-  std::optional<FullScreenShown> fullScreen;
-  std::vector<BannerShown> banners;
-};
+using AdScreen = adnet::ScreenStatus;
 AdScreen ReadAdScreen();
 
 // Pixels per dp: the window stands for a landscape phone 360 dp high.
@@ -52,7 +40,7 @@ class AdOverlay {
 
  private:
   AdScreen screen_;
-  std::optional<FullScreenShown> current_;
+  std::optional<adnet::FullScreenStatus> current_;
   double shownAt_ = 0;
   bool rewardEarned_ = false;
   bool pressingClose_ = false;
