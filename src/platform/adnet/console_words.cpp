@@ -204,9 +204,10 @@ class Words : public std::enable_shared_from_this<Words> {
       if (l.words.size() == 6) position = ParsePosition(l.words[5]);
       if (!size || !state || (l.words.size() == 6 && !position)) return Usage(usage);
       BannerStatus got = sim_.Banner(l.words[2], *size);
-      std::string want = std::string(Word(*state)) + (position ? " " + std::string(Word(*position)) : "");
-      std::string seen = std::string(Word(got.state)) +
-                         (got.state != BannerState::None ? " " + std::string(Word(got.position)) : "");
+      std::string want(Word(*state));
+      if (position) want.append(" ").append(Word(*position));
+      std::string seen(Word(got.state));
+      if (got.state != BannerState::None) seen.append(" ").append(Word(got.position));
       bool holds = got.state == *state && (!position || (got.state != BannerState::None && got.position == *position));
       return Compare(holds, want, seen);
     });

@@ -4,6 +4,7 @@
 #include "platform/console/console.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
+#include "platform/vehicle/keys.h"
 
 namespace console {
 
@@ -191,6 +192,20 @@ void Console::AddBuiltins() {
       engine_.input.touches.push_back(
           {i, {float(x), float(y)}, {float(dx), float(dy)}, engine::TouchPhase::Moved});
     return Outcome::Done();
+  });
+  AddCommand("key", [this](const Line& l) {
+    static const std::pair<const char*, int> names[] = {
+        {"up", vehicle::keys::kUp},   {"down", vehicle::keys::kDown}, {"left", vehicle::keys::kLeft},
+        {"right", vehicle::keys::kRight}, {"w", vehicle::keys::kW},   {"a", vehicle::keys::kA},
+        {"s", vehicle::keys::kS},     {"d", vehicle::keys::kD},       {"space", vehicle::keys::kSpace}};
+    bool down;
+    if (l.words.size() != 3 || !ParseBool(l.words[2], down)) return Usage("key up|down|left|right|w|a|s|d|space on|off");
+    for (const auto& [name, code] : names)
+      if (l.words[1] == name) {
+        engine_.input.SetKey(code, down);
+        return Outcome::Done();
+      }
+    return Usage("key up|down|left|right|w|a|s|d|space on|off");
   });
   AddCommand("overui", [this](const Line& l) {
     bool on;

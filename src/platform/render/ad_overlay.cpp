@@ -96,13 +96,14 @@ void AdOverlay::Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double no
     // A view that has no ad yet keeps its place on screen but shows only its outline.
     batch.Quad(r, {0.96f, 0.96f, 0.93f, b.loaded ? 1 : 0.35f});
     batch.Frame(r, b.loaded ? Vec4(0.25f, 0.45f, 0.85f, 1) : Vec4(0.5f, 0.5f, 0.55f, 1), std::max(1.0f, dp));
-    Rect upper{{r.min.x, r.min.y + r.size.y * 0.45f}, {r.size.x, r.size.y * 0.55f}};
-    Rect lower{r.min, {r.size.x, r.size.y * 0.45f}};
+    // The title above the unit, as one block in the middle of the banner.
+    float titlePx = std::min(r.size.y * 0.3f, 14 * dp), unitPx = std::min(r.size.y * 0.2f, 10 * dp);
+    float titleH = titlePx * 1.3f, unitH = unitPx * 1.3f, top = r.center().y + (titleH + unitH) * 0.5f;
     std::string title = (b.loaded ? "Test Ad  " : "Not loaded  ") + SizeName(b.size);
-    text.Draw(batch, title, upper, std::min(r.size.y * 0.3f, 14 * dp), engine::TextAnchor::MiddleCenter,
+    text.Draw(batch, title, {{r.min.x, top - titleH}, {r.size.x, titleH}}, titlePx, engine::TextAnchor::MiddleCenter,
               {0.15f, 0.2f, 0.35f, 1});
-    text.Draw(batch, b.unit, lower, std::min(r.size.y * 0.2f, 10 * dp), engine::TextAnchor::MiddleCenter,
-              {0.35f, 0.35f, 0.4f, 1});
+    text.Draw(batch, b.unit, {{r.min.x, top - titleH - unitH}, {r.size.x, unitH}}, unitPx,
+              engine::TextAnchor::MiddleCenter, {0.35f, 0.35f, 0.4f, 1});
   }
   if (!current_) return;
   FullScreenLayout l = LayOutFullScreen(screen);
