@@ -17,13 +17,13 @@ std::unique_ptr<btCollisionShape> Capsule(float radius, float height, int axis) 
   }
 }
 
-void Mesh(const ShapeSpec& spec, bool forBody, BuiltShape& out) {
-  if (spec.indices.size() < 3) return;
+void Mesh(const ShapeSpec& shape, bool forBody, BuiltShape& out) {
+  if (shape.indices.size() < 3) return;
   if (forBody) {
     // Bullet pads a hull with its collision margin; the hull is shrunk by as much to stay true to size.
     const float margin = 0.04f;
     btConvexHullComputer computer;
-    float shrunk = computer.compute(&spec.vertices[0].x, int(sizeof(engine::Vec3)), int(spec.vertices.size()),
+    float shrunk = computer.compute(&shape.vertices[0].x, int(sizeof(engine::Vec3)), int(shape.vertices.size()),
                                     margin, 0.25f);
     auto hull = std::make_unique<btConvexHullShape>();
     for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
@@ -33,38 +33,38 @@ void Mesh(const ShapeSpec& spec, bool forBody, BuiltShape& out) {
     return;
   }
   out.mesh = std::make_unique<btTriangleMesh>();
-  for (size_t i = 0; i + 2 < spec.indices.size(); i += 3)
-    out.mesh->addTriangle(ToBt(spec.vertices[size_t(spec.indices[i])]), ToBt(spec.vertices[size_t(spec.indices[i + 1])]),
-                          ToBt(spec.vertices[size_t(spec.indices[i + 2])]), true);
+  for (size_t i = 0; i + 2 < shape.indices.size(); i += 3)
+    out.mesh->addTriangle(ToBt(shape.vertices[size_t(shape.indices[i])]), ToBt(shape.vertices[size_t(shape.indices[i + 1])]),
+                          ToBt(shape.vertices[size_t(shape.indices[i + 2])]), true);
   out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
 }
 
-void HeightField(const ShapeSpec& spec, BuiltShape& out) {
-  if (spec.columns < 2 || spec.rows < 2 || spec.heights.size() != size_t(spec.columns) * size_t(spec.rows)) return;
-  out.heights = spec.heights;
+void HeightField(const ShapeSpec& shape, BuiltShape& out) {
+  if (shape.columns < 2 || shape.rows < 2 || shape.heights.size() != size_t(shape.columns) * size_t(shape.rows)) return;
+  out.heights = shape.heights;
   auto [lo, hi] = std::minmax_element(out.heights.begin(), out.heights.end());
   // A little room above and below keeps a flat field's bounds from being empty.
   float minHeight = *lo - 1, maxHeight = *hi + 1;
-  auto field = std::make_unique<btHeightfieldTerrainShape>(spec.columns, spec.rows, out.heights.data(), minHeight,
+  auto field = std::make_unique<btHeightfieldTerrainShape>(shape.columns, shape.rows, out.heights.data(), minHeight,
                                                            maxHeight, 1, false);
-  field->setLocalScaling(btVector3(spec.cellX, 1, spec.cellZ));
+  field->setLocalScaling(btVector3(shape.cellX, 1, shape.cellZ));
   // Bullet centres the field on its bounds; the description starts at the corner.
-  out.offset.setOrigin(btVector3(0.5f * float(spec.columns - 1) * spec.cellX, 0.5f * (minHeight + maxHeight),
-                                 0.5f * float(spec.rows - 1) * spec.cellZ));
+  out.offset.setOrigin(btVector3(0.5f * float(shape.columns - 1) * shape.cellX, 0.5f * (minHeight + maxHeight),
+                                 0.5f * float(shape.rows - 1) * shape.cellZ));
   out.shape = std::move(field);
 }
 
 }  // namespace
 
-std::unique_ptr<BuiltShape> BuildShape(const ShapeSpec& spec, bool forBody) {
+std::unique_ptr<BuiltShape> BuildShape(const ShapeSpec& shape, bool forBody) {
   auto out = std::make_unique<BuiltShape>();
-  switch (spec.kind) {
-    case ShapeSpec::Kind::Box: out->shape = std::make_unique<btBoxShape>(ToBt(spec.halfExtents)); break;
-    case ShapeSpec::Kind::Sphere: out->shape = std::make_unique<btSphereShape>(spec.radius); break;
-    case ShapeSpec::Kind::Capsule: out->shape = Capsule(spec.radius, spec.height, spec.axis); break;
-    case ShapeSpec::Kind::TriangleMesh: Mesh(spec, forBody, *out); break;
+  switch (shape.kind) {
+    case ShapeSpec::Kind::Box: out->shape = std::make_unique<btBoxShape>(ToBt(shape.halfExtents)); break;
+    case ShapeSpec::Kind::Sphere: out->shape = std::make_unique<btSphereShape>(shape.radius); break;
+    case ShapeSpec::Kind::Capsule: out->shape = Capsule(shape.radius, shape.height, shape.axis); break;
+    case ShapeSpec::Kind::TriangleMesh: Mesh(shape, forBody, *out); break;
     case ShapeSpec::Kind::HeightField:
-      if (!forBody) HeightField(spec, *out);  // Bullet has no moving height fields
+      if (!forBody) HeightField(shape, *out);  // Bullet has no moving height fields
       break;
   }
   return out;

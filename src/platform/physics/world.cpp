@@ -420,9 +420,9 @@ void World::Impl::Rebuild(BodyRec& b) {
   auto compound = std::make_unique<btCompoundShape>();
   std::vector<std::unique_ptr<BuiltShape>> parts;
   for (Collider* c : b.solids) {
-    ShapeSpec spec;
-    c->Describe(LossyScale(*c->gameObject()), spec);
-    auto part = BuildShape(spec, true);
+    ShapeSpec shape;
+    c->Describe(LossyScale(*c->gameObject()), shape);
+    auto part = BuildShape(shape, true);
     if (!part->shape) continue;
     compound->addChildShape(toBody * ToBt(ColliderPose(*c)) * part->offset, part->shape.get());
     parts.push_back(std::move(part));
@@ -543,9 +543,9 @@ VolumeRec* World::Impl::CreateVolume(Collider* c, BodyRec* owner) {
   auto v = std::make_unique<VolumeRec>();
   v->collider = c;
   v->entry = {c->gameObject(), owner, c->isTrigger, false};
-  ShapeSpec spec;
-  c->Describe(LossyScale(*c->gameObject()), spec);
-  v->shape = BuildShape(spec, false);
+  ShapeSpec shape;
+  c->Describe(LossyScale(*c->gameObject()), shape);
+  v->shape = BuildShape(shape, false);
   v->pose = ColliderPose(*c);
   v->placed.Record(c->gameObject());
   if (v->shape->shape) {

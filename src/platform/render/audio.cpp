@@ -9,15 +9,15 @@
 namespace render {
 
 bool LoadWav(const std::filesystem::path& file, Clip& out, std::string& error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec shape;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(file.c_str(), &shape, &buffer, &length)) {
     error = SDL_GetError();
     return false;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, Mixer::kRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, shape.format, shape.channels, shape.freq, AUDIO_F32SYS, 2, Mixer::kRate) < 0) {
     error = SDL_GetError();
     SDL_FreeWAV(buffer);
     return false;
