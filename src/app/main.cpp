@@ -126,7 +126,9 @@ int RunWindowed(const app::Options& options) {
     std::ifstream file;
     std::istream* in = nullptr;
     if (!OpenScript(options.script, file, in)) return 2;
+    session.SetScripted(true);
     console.RunScript(*in);
+    session.SetScripted(false);
   }
   if (engine.activeSceneIndex() < 0 &&
       !engine.LoadSceneNow(options.level >= 0 ? Scenes::Gameplay : Scenes::Start))

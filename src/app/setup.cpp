@@ -29,6 +29,8 @@ Session::Session(engine::Engine& engine, const Options& options)
 
 Session::~Session() = default;
 
+void Session::SetScripted(bool scripted) { ads_->SetDeterministic(scripted || options_.headless); }
+
 void Session::AddConsoleWords(console::Console& console) {
   adnet::AddAdnetWords(console, ads_->simulator());
   console.AddCommand("bot", [this](const console::Line& line) {

@@ -23,6 +23,8 @@ class Session {
   Session(engine::Engine& engine, const Options& options);
   ~Session();
   void AddConsoleWords(console::Console& console);
+  // While a script runs frames faster than real time, the ad network answers within each frame.
+  void SetScripted(bool scripted);
 
  private:
   engine::Engine& engine_;

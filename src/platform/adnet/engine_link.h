@@ -17,6 +17,8 @@ class EngineLink : public engine::FrameHook {
   EngineLink& operator=(const EngineLink&) = delete;
 
   Simulator& simulator() { return simulator_; }
+  // A script run in the window runs its frames at once: it waits for the worker like a headless run.
+  void SetDeterministic(bool on) { headless_ = on; }
 
   void BeforeFrame() override;
 
