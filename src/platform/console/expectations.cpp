@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/console/console.h"
+#include "platform/analytics_sdk/analytics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
 #include "platform/physics/rigidbody.h"
@@ -320,6 +321,28 @@ void Console::AddExpectations() {
     double want;
     if (l.words.size() != 3 || !ParseNumber(l.words[2], want)) return Usage("opened.count N");
     double got = double(engine_.app.openedUrls().size() - openedMark_);
+    return Compare(got == want, Num(want), Num(got));
+  });
+  AddExpectation("analytics", [this](const Line& l) {
+    double want = 0;
+    if ((l.words.size() != 3 && l.words.size() != 5) || (l.words.size() == 5 && !ParseNumber(l.words[4], want)))
+      return Usage("analytics \"NAME\" [PARAM V]");
+    auto events = analytics_sdk::Analytics::Logged();
+    std::string last = "no event";
+    for (size_t i = analyticsMark_; i < events.size(); ++i) {
+      const analytics_sdk::Event& e = events[i];
+      last = Quoted(e.name) + (e.parameter ? " " + *e.parameter + " " + std::to_string(e.value) : "");
+      if (e.name != l.words[2]) continue;
+      if (l.words.size() == 3 || (e.parameter && *e.parameter == l.words[3] && double(e.value) == want))
+        return Outcome::Pass();
+    }
+    std::string expected = Quoted(l.words[2]) + (l.words.size() == 5 ? " " + l.words[3] + " " + l.words[4] : "");
+    return Outcome::Fail(expected, "last " + last);
+  });
+  AddExpectation("analytics.count", [this](const Line& l) {
+    double want;
+    if (l.words.size() != 3 || !ParseNumber(l.words[2], want)) return Usage("analytics.count N");
+    double got = double(analytics_sdk::Analytics::Count() - analyticsMark_);
     return Compare(got == want, Num(want), Num(got));
   });
   AddExpectation("played", [this](const Line& l) {

@@ -8,7 +8,8 @@
 // transforms and reports contacts to engine.contacts: a body entering a trigger volume is
 // Enter(body object, volume object), leaving it Exit, a new touch between solids (or a wheel
 // landing on an object) Collide. Stays are the contact model's own. Pairs of two triggers,
-// and solids touching where neither is a dynamic body, are not reported.
+// and solids touching where neither is a dynamic body, are not reported. Joints are made
+// whenever both their bodies are in the world, and dropped before either leaves it.
 #pragma once
 #include <memory>
 
@@ -17,6 +18,7 @@
 namespace physics {
 
 class Collider;
+class Joint;
 class Rigidbody;
 class WheelCollider;
 
@@ -48,6 +50,7 @@ class World final : public engine::FrameHook {
   size_t bodyCount() const;
   size_t collisionObjectCount() const;  // bodies, static colliders and trigger volumes
   size_t trackedContacts() const;       // object pairs now touching or overlapping
+  size_t constraintCount() const;       // joints now acting
 
   void BeforeFrame() override;
   void PhysicsStep(float dt) override;
@@ -59,6 +62,8 @@ class World final : public engine::FrameHook {
   void Detach(Collider* collider);
   void Attach(WheelCollider* wheel);
   void Detach(WheelCollider* wheel);
+  void Attach(Joint* joint);
+  void Detach(Joint* joint);
 
  private:
   explicit World(engine::Engine& engine);
