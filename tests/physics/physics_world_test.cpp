@@ -6,6 +6,7 @@
 
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -388,6 +389,86 @@ TEST(Collision, EnterReachesBothOnceWhileTheyTouch) {
   ASSERT_NE(crateProbe->lastOther, nullptr);
   EXPECT_TRUE(crateProbe->lastOther->CompareTag("Water"));
   EXPECT_EQ(waterProbe->lastOther, crate);
+}
+
+// --- joints ------------------------------------------------------------------------------------
+
+// A crate on a short bar behind a kinematic truck: the boxes overlap, so a contact between them
+// would fight the joint.
+TEST(Joint, FollowsItsBodyAtTheBarAndLetsGoWhileEitherIsHidden) {
+  TestEngine t;
+  Ground(t.engine());
+  GameObject* truck = Box(t.engine(), "Truck", {0, 0.5f, 0}, {1, 1, 1});
+  auto* truckBody = truck->AddComponent<Rigidbody>();
+  truckBody->isKinematic = true;
+  GameObject* crate = Box(t.engine(), "Crate", {-0.9f, 0.5f, 0}, {1, 1, 1});
+  crate->AddComponent<Rigidbody>()->mass = 50;
+  auto* probe = crate->AddComponent<Probe>();
+  auto* joint = crate->AddComponent<physics::Joint>();
+  joint->connectedBody = truckBody;
+  joint->anchor = {0.45f, 0, 0};
+  joint->connectedAnchor = {-0.45f, 0, 0};
+  auto apart = [&] { return glm::distance(crate->transform.position(), truck->transform.position()); };
+  auto drive = [&](Vec3 velocity, float seconds) {
+    for (int i = 0; i < int(seconds / 0.02f + 0.5f); ++i) {
+      truck->transform.localPosition += velocity * 0.02f;
+      t.Run(1);
+      ASSERT_NEAR(apart(), 0.9f, 0.05f) << "at step " << i;
+    }
+  };
+
+  SCOPED_TRACE("pulled straight, then round a corner");
+  t.Run(1);
+  EXPECT_EQ(t.world().constraintCount(), 1u);
+  EXPECT_TRUE(joint->connected);
+  drive({3, 0, 0}, 2);
+  drive({0, 0, 3}, 2);
+  EXPECT_GT(crate->transform.position().z, 4.5f);
+  EXPECT_NEAR(crate->transform.position().y, 0.5f, 0.05f) << "dragged, not lifted or tipped";
+  EXPECT_EQ(probe->collisions, 0) << "the jointed bodies do not collide";
+
+  SCOPED_TRACE("either body hidden: no joint, the other stays free");
+  for (GameObject* hidden : {truck, crate}) {
+    hidden->SetActive(false);
+    t.Run(2);
+    EXPECT_EQ(t.world().constraintCount(), 0u);
+    EXPECT_FALSE(joint->connected);
+    truck->transform.localPosition += Vec3(0, 0, 0.3f);
+    hidden->SetActive(true);
+    t.RunSeconds(1);
+    EXPECT_EQ(t.world().constraintCount(), 1u);
+    EXPECT_NEAR(apart(), 0.9f, 0.05f) << "back on the bar";
+  }
+
+  SCOPED_TRACE("the truck made dynamic and kinematic again: the joint is remade each time");
+  truckBody->isKinematic = false;
+  t.RunSeconds(1);
+  EXPECT_EQ(t.world().constraintCount(), 1u);
+  EXPECT_NEAR(apart(), 0.9f, 0.05f);
+  truckBody->isKinematic = true;
+  t.Run(1);
+  drive({-3, 0, 0}, 1);
+
+  SCOPED_TRACE("a break force below the pull breaks it for good; enabling the joint again mends it");
+  joint->breakForce = 1;
+  truck->transform.localPosition += Vec3(-0.3f, 0, 0);
+  t.Run(2);
+  EXPECT_TRUE(joint->broken);
+  EXPECT_EQ(t.world().constraintCount(), 0u);
+  joint->breakForce = 0;
+  t.Run(2);
+  EXPECT_EQ(t.world().constraintCount(), 0u);
+  joint->SetEnabled(false);
+  joint->SetEnabled(true);
+  t.Run(1);
+  EXPECT_FALSE(joint->broken);
+  EXPECT_EQ(t.world().constraintCount(), 1u);
+
+  SCOPED_TRACE("removing the truck drops the joint");
+  t.engine().Destroy(truck);
+  t.Run(2);
+  EXPECT_EQ(t.world().constraintCount(), 0u);
+  EXPECT_EQ(t.world().bodyCount(), 1u);
 }
 
 // --- wheels ------------------------------------------------------------------------------------

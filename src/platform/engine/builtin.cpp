@@ -10,6 +10,14 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
   engine().audio.PlayOneShot(oneShot.name, gameObject()->Path(), volume * volumeScale);
 }
 
+void AudioSource::Play() {
+  if (loop) {
+    playing_ = true;
+    return;
+  }
+  PlayOneShot(clip);
+}
+
 void RegisterBuiltinTypes(Registry& r) {
   r.Register<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip)

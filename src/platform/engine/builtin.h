@@ -24,7 +24,8 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
-  void Play() { playing_ = true; }
+  // A looping clip plays until Stop; any other plays once, through the one-shot output.
+  void Play();
   void Stop() { playing_ = false; }
   bool isPlaying() const { return playing_; }
   void Awake() override {

@@ -2,6 +2,7 @@
 
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -61,6 +62,15 @@ void RegisterPhysicsTypes(engine::Registry& r) {
             .Field("hills", &TerrainCollider::hills);
       },
       "Collider");
+  r.Register<Joint>("Joint", [](TypeBuilder<Joint>& t) {
+    t.Field("connectedBody", &Joint::connectedBody)
+        .Field("anchor", &Joint::anchor)
+        .Field("connectedAnchor", &Joint::connectedAnchor)
+        .Field("enableCollision", &Joint::enableCollision)
+        .Field("breakForce", &Joint::breakForce)
+        .State("connected", &Joint::connected)
+        .State("broken", &Joint::broken);
+  });
   r.Register<WheelCollider>("WheelCollider", [](TypeBuilder<WheelCollider>& t) {
     t.Field("radius", &WheelCollider::radius)
         .Field("suspensionDistance", &WheelCollider::suspensionDistance)

@@ -11,6 +11,7 @@
 
 #include "platform/physics/bullet_shapes.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 
@@ -77,6 +78,23 @@ struct BodyRec {
   Vec3 writtenVelocity{0, 0, 0}, writtenAngular{0, 0, 0};
 
   Pose BodyPose(const Pose& object) const { return {object.position + object.rotation * comOffset, object.rotation}; }
+};
+
+// A joint and the constraint made for it, with what the constraint was made from.
+struct JointRec {
+  Joint* joint = nullptr;
+  std::unique_ptr<btPoint2PointConstraint> constraint;  // nullptr while a body is missing
+  BodyRec* a = nullptr;
+  BodyRec* b = nullptr;
+  Rigidbody* connected = nullptr;
+  Vec3 anchor{0, 0, 0}, connectedAnchor{0, 0, 0};
+  bool collide = false;
+  float breakForce = 0;
+
+  bool Stale() const {
+    return connected != joint->connectedBody || anchor != joint->anchor || connectedAnchor != joint->connectedAnchor ||
+           collide != joint->enableCollision || breakForce != joint->breakForce;
+  }
 };
 
 // The local transforms of an object and its ancestors: comparing them finds a moved static
@@ -273,6 +291,10 @@ struct World::Impl {
   VolumeRec* CreateVolume(Collider* c, BodyRec* owner);
   void DestroyVolume(VolumeRec* v);
   void RemoveBody(Rigidbody* rb);
+  BodyRec* Find(const Rigidbody* rb) const;
+  void Connect();
+  void Disconnect(JointRec& j);
+  void Unlink(const BodyRec& b);
 
   // --- the step --------------------------------------------------------------------------
   void PreStep(float dt);
@@ -329,7 +351,9 @@ struct World::Impl {
   };
   std::unordered_map<const Collider*, Placement> placement;
   std::unordered_map<const WheelCollider*, BodyRec*> wheelOwner;
+  std::vector<JointRec> joints;  // enabled joints, in the order they were enabled
   bool dirty = true;
+  float stepTime = 0.02f;  // of one Bullet step, for the breaking impulse
 
   std::vector<Tracked> tracked;
   std::map<ObjectPair, int> triggerCount, touchCount;
@@ -406,6 +430,7 @@ void World::Impl::Refresh() {
   }
   for (auto& b : bodies)
     if (b->dirty) Rebuild(*b);
+  Connect();
 }
 
 void World::Impl::Rebuild(BodyRec& b) {
@@ -533,6 +558,7 @@ void World::Impl::AddToWorld(BodyRec& b) {
 }
 
 void World::Impl::RemoveFromWorld(BodyRec& b) {
+  Unlink(b);
   if (b.vehicleInWorld) world.removeAction(b.vehicle.get());
   b.vehicleInWorld = false;
   if (b.inWorld) world.removeRigidBody(b.body.get());
@@ -604,6 +630,52 @@ void World::Impl::RemoveBody(Rigidbody* rb) {
   if (object) DropPairs(object);
 }
 
+BodyRec* World::Impl::Find(const Rigidbody* rb) const {
+  auto it = rb ? bodyOf.find(rb) : bodyOf.end();
+  return it == bodyOf.end() ? nullptr : it->second;
+}
+
+// Makes the constraints of joints whose bodies are both in the world, remaking changed ones.
+void World::Impl::Connect() {
+  for (JointRec& j : joints) {
+    Joint& joint = *j.joint;
+    if (j.constraint && j.Stale()) Disconnect(j);
+    if (j.constraint || joint.broken) continue;
+    BodyRec* a = Find(joint.gameObject()->GetComponent<Rigidbody>());
+    BodyRec* b = Find(joint.connectedBody);
+    if (!a || !b || a == b || !a->inWorld || !b->inWorld) continue;
+    // Bullet's pivots are in the bodies' frames, centred on their centres of mass.
+    j.constraint = std::make_unique<btPoint2PointConstraint>(*a->body, *b->body, ToBt(joint.anchor - a->comOffset),
+                                                             ToBt(joint.connectedAnchor - b->comOffset));
+    if (joint.breakForce > 0) j.constraint->setBreakingImpulseThreshold(joint.breakForce * stepTime);
+    world.addConstraint(j.constraint.get(), !joint.enableCollision);
+    j.a = a;
+    j.b = b;
+    j.connected = joint.connectedBody;
+    j.anchor = joint.anchor;
+    j.connectedAnchor = joint.connectedAnchor;
+    j.collide = joint.enableCollision;
+    j.breakForce = joint.breakForce;
+    joint.connected = true;
+    a->body->activate(true);
+    b->body->activate(true);
+  }
+}
+
+void World::Impl::Disconnect(JointRec& j) {
+  if (!j.constraint) return;
+  world.removeConstraint(j.constraint.get());
+  j.constraint.reset();
+  j.a = j.b = nullptr;
+  j.joint->connected = false;
+}
+
+// Drops the constraints on B; Bullet must never step a constraint whose body has left the world.
+void World::Impl::Unlink(const BodyRec& b) {
+  for (JointRec& j : joints)
+    if (j.a == &b || j.b == &b) Disconnect(j);
+}
+
 // --- the step ------------------------------------------------------------------------------
 
 void World::Impl::PreStep(float dt) {
@@ -641,6 +713,21 @@ void World::Impl::PreStep(float dt) {
     }
     rb.wakeRequested_ = false;
     if (b.vehicle) ApplyWheels(b, dt);
+  }
+  Connect();
+  // Bullet wakes bodies through contacts only: a sleeping body on a joint wakes when its partner
+  // is an awake dynamic body or a kinematic one that is being moved.
+  auto stirs = [](const BodyRec& b) {
+    const btRigidBody& body = *b.body;
+    if (!b.kinematic) return body.isActive();
+    const btTransform& now = body.getWorldTransform();
+    const btTransform& before = body.getInterpolationWorldTransform();
+    return now.getOrigin() != before.getOrigin() || now.getRotation() != before.getRotation();
+  };
+  for (JointRec& j : joints) {
+    if (!j.constraint) continue;
+    if (!j.a->body->isActive() && stirs(*j.b)) j.a->body->activate();
+    if (!j.b->body->isActive() && stirs(*j.a)) j.b->body->activate();
   }
   for (auto& v : volumes) {
     if (!v->object || v->placed.Matches(v->collider->gameObject())) continue;
@@ -689,6 +776,11 @@ void World::Impl::ApplyForces() {
 }
 
 void World::Impl::PostStep(float dt) {
+  for (JointRec& j : joints) {
+    if (!j.constraint || j.constraint->isEnabled()) continue;
+    j.joint->broken = true;
+    Disconnect(j);
+  }
   for (auto& bp : bodies) {
     BodyRec& b = *bp;
     Rigidbody& rb = *b.rb;
@@ -842,6 +934,7 @@ std::unique_ptr<World> World::Install(engine::Engine& engine) {
     if (auto* rb = dynamic_cast<Rigidbody*>(c)) w->Attach(rb);
     else if (auto* col = dynamic_cast<Collider*>(c)) w->Attach(col);
     else if (auto* wheel = dynamic_cast<WheelCollider*>(c)) w->Attach(wheel);
+    else if (auto* joint = dynamic_cast<Joint*>(c)) w->Attach(joint);
   }
   return w;
 }
@@ -887,6 +980,8 @@ size_t World::collisionObjectCount() const { return size_t(impl_->world.getNumCo
 
 size_t World::trackedContacts() const { return impl_->triggerCount.size() + impl_->touchCount.size(); }
 
+size_t World::constraintCount() const { return size_t(impl_->world.getNumConstraints()); }
+
 void World::BeforeFrame() {
   impl_->Refresh();
   impl_->Deliver();
@@ -894,9 +989,10 @@ void World::BeforeFrame() {
 
 void World::PhysicsStep(float dt) {
   Impl& m = *impl_;
-  m.Refresh();
   int n = std::max(substeps, 1);
   float h = dt / float(n);
+  m.stepTime = h;
+  m.Refresh();
   m.PreStep(h);
   for (int i = 0; i < n; ++i) {
     m.ApplyForces();
@@ -961,6 +1057,21 @@ void World::Detach(WheelCollider* wheel) {
   std::replace(owner->vehicleWheels.begin(), owner->vehicleWheels.end(), wheel, static_cast<WheelCollider*>(nullptr));
   owner->dirty = true;
   m.dirty = true;
+}
+
+void World::Attach(Joint* joint) {
+  Impl& m = *impl_;
+  if (std::none_of(m.joints.begin(), m.joints.end(), [&](const JointRec& j) { return j.joint == joint; }))
+    m.joints.push_back(JointRec{joint});
+  m.dirty = true;
+}
+
+void World::Detach(Joint* joint) {
+  Impl& m = *impl_;
+  auto it = std::find_if(m.joints.begin(), m.joints.end(), [&](const JointRec& j) { return j.joint == joint; });
+  if (it == m.joints.end()) return;
+  m.Disconnect(*it);
+  m.joints.erase(it);
 }
 
 }  // namespace physics

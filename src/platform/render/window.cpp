@@ -127,7 +127,6 @@ class DesktopWindow : public engine::FrameHook {
 
   Mixer mixer_;
   ClipBank clips_;
-  std::set<const engine::AudioSource*> playing_;  // sources playing at the last frame (addresses only)
   std::unique_ptr<AudioDevice> audio_;
 
   bool quit_ = false;
@@ -462,7 +461,6 @@ void DesktopWindow::AfterUpdate() {
 
 void DesktopWindow::SceneUnloading() {
   ui_.Forget();
-  playing_.clear();
   scene_->SceneUnloading();
 }
 
@@ -481,15 +479,13 @@ void DesktopWindow::Draw() {
 void DesktopWindow::UpdateSound() {
   mixer_.SetMaster(engine_.audio.masterVolume());
   mixer_.BeginLoops();
-  std::set<const engine::AudioSource*> playing;
   for (engine::Component* c : engine_.AllComponents()) {
     auto* source = dynamic_cast<engine::AudioSource*>(c);
-    if (!source || !source->isActiveAndEnabled() || !source->isPlaying() || source->clip.name.empty()) continue;
-    playing.insert(source);
-    if (source->loop) mixer_.Loop(reinterpret_cast<uintptr_t>(source), clips_.Get(source->clip.name), source->volume, 1);
-    else if (!playing_.count(source)) mixer_.PlayOnce(clips_.Get(source->clip.name), source->volume);  // Play() once
+    // Clips played once arrive through the engine's one-shot output; here only the loops.
+    if (!source || !source->isActiveAndEnabled() || !source->isPlaying() || !source->loop || source->clip.name.empty())
+      continue;
+    mixer_.Loop(reinterpret_cast<uintptr_t>(source), clips_.Get(source->clip.name), source->volume, 1);
   }
-  playing_ = std::move(playing);
   // The player's engine, silent while the game is frozen (paused, level over) or in the background.
   const vehicle::VehicleController* car = vehicle::VehicleController::Active(engine_);
   if (car && car->isActiveAndEnabled() && engine_.time.timeScale() > 0.01f && !engine_.app.paused()) {
