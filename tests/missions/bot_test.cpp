@@ -1,9 +1,12 @@
 // The driving bot plays every level headless with physics on, through the vehicle's input only.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/missions/DrivingBot.h"
 #include "game/missions/TowHitch.h"
 #include "mission_fixture.h"
+#include "platform/physics/joint.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace missions_test {
@@ -17,9 +20,19 @@ TEST_P(BotLevel, FinishesWithinTheTimeLimit) {
   SetBotEnabled(*eng, true);
   const int limit = gp->LevelTime;
   double driven = -1;
+  auto* tow = vehicle->GetComponent<TowHitch>();
+  float worstTilt = 0, worstGap = 0;  // while towing: the car's lean from upright (degrees), ball off the hitch (m)
   for (int frame = 0; frame < (limit + 15) * 50; ++frame) {
     eng->RunFrame(0.02);
     if (GamePlay::StopCo && driven < 0) driven = frame * 0.02;
+    if (tow->joint() && tow->joint()->connected) {
+      const engine::Transform& c = tow->car->transform;
+      Vec3 up = c.rotation() * Vec3(0, 1, 0);
+      worstTilt = std::max(worstTilt, std::acos(std::clamp(up.y, -1.0f, 1.0f)) * 57.2958f);
+      Vec3 ball = c.position() + c.rotation() * tow->joint()->anchor;
+      Vec3 hitch = vehicle->transform.position() + vehicle->transform.rotation() * tow->hitchPoint;
+      worstGap = std::max(worstGap, glm::distance(ball, hitch));
+    }
     if (gp->LevelCompletePanel->activeInHierarchy() || gp->GameOverPanel->activeInHierarchy()) break;
   }
   ASSERT_TRUE(gp->LevelCompletePanel->activeInHierarchy())
@@ -30,10 +43,13 @@ TEST_P(BotLevel, FinishesWithinTheTimeLimit) {
   EXPECT_EQ(eng->prefs().GetInt(Keys::MissionCheck), level + 1) << "level " << level;
   std::printf("level %2d: finished in %5.1f s of %3d s\n", level, driven, limit);
   if (level % 2 == 1) {
-    auto* tow = vehicle->GetComponent<TowHitch>();
     ASSERT_TRUE(tow->coupled) << "level " << level;
+    ASSERT_NE(tow->joint(), nullptr) << "level " << level;
     float apart = glm::length(tow->car->transform.position() - vehicle->transform.position());
     EXPECT_LT(apart, 9.0f) << "level " << level << ": the car was left behind";
+    std::printf("          towed: leaned at most %4.1f deg, ball at most %4.2f m off the hitch\n", worstTilt, worstGap);
+    EXPECT_LT(worstTilt, 20) << "level " << level << ": the towed car rolled or pitched";
+    EXPECT_LT(worstGap, 0.1f) << "level " << level << ": the joint came apart";
   }
 }
 

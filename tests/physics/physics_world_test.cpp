@@ -403,18 +403,25 @@ TEST(Joint, FollowsItsBodyAtTheBarAndLetsGoWhileEitherIsHidden) {
   truckBody->isKinematic = true;
   GameObject* crate = Box(t.engine(), "Crate", {-0.9f, 0.5f, 0}, {1, 1, 1});
   crate->AddComponent<Rigidbody>()->mass = 50;
-  auto* probe = crate->AddComponent<Probe>();
+  auto* probe = truck->AddComponent<Probe>();
   auto* joint = crate->AddComponent<physics::Joint>();
   joint->connectedBody = truckBody;
   joint->anchor = {0.45f, 0, 0};
   joint->connectedAnchor = {-0.45f, 0, 0};
-  auto apart = [&] { return glm::distance(crate->transform.position(), truck->transform.position()); };
+  // The crate swings on the ball at the truck's anchor, its centre the bar's 0.45 m from it.
+  auto bar = [&] {
+    Vec3 ball = truck->transform.position() + truck->transform.rotation() * joint->connectedAnchor;
+    return glm::distance(crate->transform.position(), ball);
+  };
   auto drive = [&](Vec3 velocity, float seconds) {
+    float worst = 0;
     for (int i = 0; i < int(seconds / 0.02f + 0.5f); ++i) {
       truck->transform.localPosition += velocity * 0.02f;
       t.Run(1);
-      ASSERT_NEAR(apart(), 0.9f, 0.05f) << "at step " << i;
+      worst = std::max(worst, std::abs(bar() - 0.45f));
     }
+    // A kinematic body's velocity is that of the step it was moved in, so the crate runs a step off.
+    EXPECT_LT(worst, 0.075f) << "never further off the bar than the truck's travel in a step (6 cm)";
   };
 
   SCOPED_TRACE("pulled straight, then round a corner");
@@ -423,7 +430,7 @@ TEST(Joint, FollowsItsBodyAtTheBarAndLetsGoWhileEitherIsHidden) {
   EXPECT_TRUE(joint->connected);
   drive({3, 0, 0}, 2);
   drive({0, 0, 3}, 2);
-  EXPECT_GT(crate->transform.position().z, 4.5f);
+  EXPECT_GT(crate->transform.position().z, 5.0f);
   EXPECT_NEAR(crate->transform.position().y, 0.5f, 0.05f) << "dragged, not lifted or tipped";
   EXPECT_EQ(probe->collisions, 0) << "the jointed bodies do not collide";
 
@@ -437,14 +444,14 @@ TEST(Joint, FollowsItsBodyAtTheBarAndLetsGoWhileEitherIsHidden) {
     hidden->SetActive(true);
     t.RunSeconds(1);
     EXPECT_EQ(t.world().constraintCount(), 1u);
-    EXPECT_NEAR(apart(), 0.9f, 0.05f) << "back on the bar";
+    EXPECT_NEAR(bar(), 0.45f, 0.03f) << "back on the bar";
   }
 
   SCOPED_TRACE("the truck made dynamic and kinematic again: the joint is remade each time");
   truckBody->isKinematic = false;
   t.RunSeconds(1);
   EXPECT_EQ(t.world().constraintCount(), 1u);
-  EXPECT_NEAR(apart(), 0.9f, 0.05f);
+  EXPECT_NEAR(bar(), 0.45f, 0.03f);
   truckBody->isKinematic = true;
   t.Run(1);
   drive({-3, 0, 0}, 1);

@@ -72,8 +72,6 @@ void RegisterMissionTypes(engine::Registry& r) {
   r.Register<TowHitch>("TowHitch", [](engine::TypeBuilder<TowHitch>& t) {
     t.Field("hitchPoint", &TowHitch::hitchPoint)
         .Field("carHook", &TowHitch::carHook)
-        .Field("stiffness", &TowHitch::stiffness)
-        .Field("damping", &TowHitch::damping)
         .State("car", &TowHitch::car)
         .State("coupled", &TowHitch::coupled)
         .State("barLength", &TowHitch::barLength);

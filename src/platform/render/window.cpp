@@ -520,7 +520,9 @@ bool DisplayAvailable() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool real = driver && std::strcmp(driver, "dummy") != 0;
+  // SDL falls back to drivers that draw nowhere a person could see.
+  bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 &&
+              std::strcmp(driver, "evdev") != 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return real;
 }
