@@ -12,6 +12,8 @@
 namespace missions_test {
 namespace {
 
+using engine::Vec3;
+
 class BotLevel : public Mission, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BotLevel, FinishesWithinTheTimeLimit) {

@@ -32,6 +32,8 @@ TEST(GameWindow, OpensLevelZeroWithItsInstructionPanel) {
   if (!xvfb.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The desktop's libraries (D-Bus, Mesa) keep allocations until exit; the game's own leaks still count.
+  setenv("LSAN_OPTIONS", "suppressions=" HB_LSAN_SUPPRESSIONS ":print_suppressions=0", 0);
   fs::path dir = fs::temp_directory_path() / ("hb-game-shot-" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::path shot = dir / "level0.png";
