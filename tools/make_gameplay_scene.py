@@ -245,6 +245,21 @@ def trees(rng):
     return {"name": "Trees", "children": out}
 
 
+def boundary():
+    """A hedge round the edge of the map, so no drive ends falling off the world."""
+    out = []
+    edge = TERRAIN_SIZE / 2 - 6
+    step = 20
+    for k in range(int(TERRAIN_SIZE / step)):
+        t = -TERRAIN_SIZE / 2 + (k + 0.5) * step
+        for x, z, yaw in ((t, edge, 0), (t, -edge, 0), (edge, t, 90), (-edge, t, 90)):
+            ground = height(x, z)
+            # 3 m above the ground, and deep enough below it to cover the slope of a 20 m stretch
+            out.append(solid_box("Hedge%d" % len(out), (x, ground - 1.5, z), (step + 0.5, 9, 2.5),
+                                 [0.16, 0.34, 0.14, 1], (0, yaw, 0)))
+    return {"name": "Boundary", "children": out}
+
+
 FIELDS = [(-90, 30, 40, 25), (90, 90, 50, 30), (40, -70, 35, 25), (-110, -90, 30, 30), (200, -110, 45, 35),
           (-300, 120, 30, 40), (-60, 170, 25, 30), (320, 180, 35, 40), (-200, -140, 30, 30)]
 
@@ -485,7 +500,7 @@ def scene():
         {"name": "Sun", "euler": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.1}]},
         {"name": "DromoCamera", "position": [0, 4, -20], "components": [
             {"type": "Camera", "fieldOfView": 60, "farClip": 1500}, {"type": "ChaseCamera", "target": "/Vehicle"}]},
-        terrain(), water(), bridge(), roads(), farmyard(), fences(), trees(rng),
+        terrain(), water(), bridge(), roads(), farmyard(), fences(), trees(rng), boundary(),
         {"name": "Levels", "children": [level_root(k, lv) for k, lv in enumerate(LEVELS)]},
         tow_cars(),
         vehicle(),
