@@ -329,6 +329,18 @@ TEST_F(EngineTest, KeptObjectsSurviveLoadsAndComeFirst) {
   EXPECT_EQ(roots[0], keeper);
 }
 
+TEST_F(EngineTest, ObjectsMadeWhileASceneGoesGoWithIt) {
+  struct Litter : engine::Component {
+    void OnDestroy() override {
+      for (int i = 0; i < 64; ++i) engine().CreateObject("litter");  // enough to move the root list
+    }
+  };
+  ASSERT_TRUE(engine_->LoadSceneNow(0));
+  engine_->FindPath("/Root")->AddComponent<Litter>();
+  ASSERT_TRUE(engine_->LoadSceneNow(1));
+  for (GameObject* r : engine_->Roots()) EXPECT_NE(r->name, "litter");
+}
+
 TEST_F(EngineTest, OverridesApplyBeforeCreation) {
   engine_->overrides().push_back({"Probe", "count", "42"});
   engine_->overrides().push_back({"Probe", "numbers[1]", "9"});

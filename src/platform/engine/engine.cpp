@@ -128,7 +128,8 @@ bool Engine::ReplaceScene(int index) {
 }
 
 void Engine::UnloadScene() {
-  for (auto& root : roots_) DestroyTree(root.get());
+  // By index: an OnDestroy may create objects, and they go with the scene too.
+  for (size_t i = 0; i < roots_.size(); ++i) DestroyTree(roots_[i].get());
   std::erase_if(live_, [](Component* c) { return c->destroyed_; });
   toRemove_.clear();
   componentsToRemove_.clear();
