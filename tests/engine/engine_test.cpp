@@ -260,6 +260,36 @@ TEST_F(EngineTest, PhysicsStepsFollowGameTime) {
   engine_->RemoveHook(&counter);
 }
 
+TEST_F(EngineTest, HooksMayComeAndGoFromInsideAnotherHook) {
+  struct Counting : engine::FrameHook {
+    int frames = 0;
+    void BeforeFrame() override { ++frames; }
+  };
+  auto late = std::make_unique<Counting>();
+  auto doomed = std::make_unique<Counting>();
+  struct Juggler : engine::FrameHook {
+    Engine* eng;
+    std::unique_ptr<Counting>* doomed;
+    Counting* late;
+    void BeforeFrame() override {
+      if (*doomed) {
+        eng->RemoveHook(doomed->get());
+        doomed->reset();
+        eng->AddHook(late);
+      }
+    }
+  } juggler;
+  juggler.eng = engine_.get();
+  juggler.doomed = &doomed;
+  juggler.late = late.get();
+  engine_->AddHook(&juggler);
+  engine_->AddHook(doomed.get());
+  Frames(3);
+  EXPECT_EQ(late->frames, 3) << "a hook added during a frame takes part in that frame already";
+  engine_->RemoveHook(&juggler);
+  engine_->RemoveHook(late.get());
+}
+
 TEST_F(EngineTest, DelayedInvocationRunsTheOperationLater) {
   ASSERT_TRUE(engine_->LoadSceneNow(0));
   Probe* p = ProbeAt("/Root");

@@ -44,7 +44,13 @@ Engine::~Engine() {
   if (g_current == this) g_current = nullptr;
 }
 
-void Engine::RemoveHook(FrameHook* hook) { hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hook), hooks_.end()); }
+// A hook may come or go from inside another hook's call: the slot is emptied, not erased.
+void Engine::RemoveHook(FrameHook* hook) { std::replace(hooks_.begin(), hooks_.end(), hook, static_cast<FrameHook*>(nullptr)); }
+
+void Engine::ForEachHook(void (FrameHook::*call)()) {
+  for (size_t i = 0; i < hooks_.size(); ++i)
+    if (FrameHook* h = hooks_[i]) (h->*call)();
+}
 
 // --- build list and scenes ------------------------------------------------------------
 
@@ -116,7 +122,7 @@ bool Engine::ReplaceScene(int index) {
   const SceneEntry& entry = buildList_[size_t(index)];
   std::vector<std::unique_ptr<GameObject>> loaded;
   if (!SceneLoader::Load(*this, entry.file, loaded)) return false;  // the loader logged why
-  for (FrameHook* h : hooks_) h->SceneUnloading();
+  ForEachHook(&FrameHook::SceneUnloading);
   UnloadScene();
   activeScene_ = index;
   for (auto& root : loaded) {
@@ -375,7 +381,7 @@ void Engine::RunFrame(double realSeconds) {
   time.time_ += scaled;
 
   dispatcher.RunPending();
-  for (FrameHook* h : hooks_) h->BeforeFrame();
+  ForEachHook(&FrameHook::BeforeFrame);
   RunStarts();
   time.fixedAccumulator_ += scaled;
   FixedSteps();
@@ -390,10 +396,11 @@ void Engine::RunFrame(double realSeconds) {
     Component* c = live_[i];
     if (c->activeAndEnabled_ && c->started_) c->LateUpdate();
   }
-  for (FrameHook* h : hooks_) h->AfterUpdate();
+  ForEachHook(&FrameHook::AfterUpdate);
   input.touches.clear();
 
   ApplyRemovals();
+  std::erase(hooks_, nullptr);
   prefs_->Commit();
   if (pendingLoad_) {
     int index = pendingLoad_->index;
@@ -421,7 +428,8 @@ void Engine::FixedSteps() {
       Component* c = live_[i];
       if (c->activeAndEnabled_ && c->started_) c->FixedUpdate();
     }
-    for (FrameHook* h : hooks_) h->PhysicsStep(Time::kFixedDeltaTime);
+    for (size_t k = 0; k < hooks_.size(); ++k)
+      if (FrameHook* h = hooks_[k]) h->PhysicsStep(Time::kFixedDeltaTime);
     contacts.DeliverStays();
     time.inFixedStep_ = false;
   }

@@ -170,6 +170,7 @@ class Engine {
   bool WaitSatisfied(const Sequence& s) const;
   void RegisterComponent(Component* c);
   void ForEachInTree(GameObject* root, const std::function<void(GameObject*)>& fn);
+  void ForEachHook(void (FrameHook::*call)());
   void DestroyTree(GameObject* object);
 
   Options options_;
