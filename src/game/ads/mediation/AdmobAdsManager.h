@@ -236,6 +236,8 @@ class AdmobAdsManager : public MediationHandler {
   Tier InterstitialStart() const;
   Tier RewardedAndAppOpenStart() const;
   Tier BannerStart() const;
+  void AfterBannerPage(const TierFlags& tiers, Tier t, HandOff& toMedium, HandOff& toLow,
+                       void (AdmobAdsManager::*load)(), bool pageClosed);
 
   bool IsOnline() const;
   // Every handler checks that it runs on the main thread; off it, an error line (and an abort

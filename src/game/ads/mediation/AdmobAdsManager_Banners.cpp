@@ -116,6 +116,27 @@ void AdmobAdsManager::PlaceBanner(adnet::BannerView& view, adnet::AdPosition pos
   view.SetPosition(pos);
 }
 
+// A click on a medium or adaptive banner, or the page it opened closing: the view answered, so the
+// hand-off to the next tier is no longer wanted; after the Low tier (and a closed Medium page) the
+// family starts again from its starting tier.
+void AdmobAdsManager::AfterBannerPage(const TierFlags& tiers, Tier t, HandOff& toMedium, HandOff& toLow,
+                                      void (AdmobAdsManager::*load)(), bool pageClosed) {
+  const BoundOperation<AdmobAdsManager> loadAgain{this, load};
+  switch (t) {
+    case Tier::High:
+      toMedium -= loadAgain;
+      tiers.Make(Tier::High);
+      break;
+    case Tier::Medium:
+      toLow -= loadAgain;
+      if (pageClosed) tiers.Make(BannerStart());
+      break;
+    case Tier::Low:
+      tiers.Make(BannerStart());
+      break;
+  }
+}
+
 // --- medium banner ---
 
 void AdmobAdsManager::LoadMediumBanner() {
@@ -190,43 +211,18 @@ void AdmobAdsManager::OnMediumBannerClicked(Tier t) {
   RequireMainThread("OnMediumBannerClicked");
   const TierFlags tiers = MediumBannerTiers();
   if (!tiers.Is(t)) return;
-  const MediumBannerMediumECPM loadAgain{this, &AdmobAdsManager::LoadMediumBanner};
   Logging::Log(kMedium.displayed[I(t)]);
   AdmobGA_Helper::GA_Log(kMedium.displayedEvent[I(t)]);
-  switch (t) {
-    case Tier::High:
-      MediumbannerMediumEcpm -= loadAgain;
-      tiers.Make(Tier::High);
-      break;
-    case Tier::Medium:
-      MediumbannerLowEcpm -= loadAgain;
-      break;
-    case Tier::Low:
-      tiers.Make(BannerStart());
-      break;
-  }
+  AfterBannerPage(tiers, t, MediumbannerMediumEcpm, MediumbannerLowEcpm, &AdmobAdsManager::LoadMediumBanner, false);
 }
 
 void AdmobAdsManager::OnMediumBannerClosed(Tier t) {
   RequireMainThread("OnMediumBannerClosed");
   const TierFlags tiers = MediumBannerTiers();
   if (!tiers.Is(t)) return;
-  const MediumBannerMediumECPM loadAgain{this, &AdmobAdsManager::LoadMediumBanner};
   Logging::Log("GG >> Admob:mediumBanner:Closed");
   AdmobGA_Helper::GA_Log(kMedium.closedEvent[I(t)]);
-  switch (t) {
-    case Tier::High:
-      MediumbannerMediumEcpm -= loadAgain;
-      tiers.Make(Tier::High);
-      break;
-    case Tier::Medium:
-      MediumbannerLowEcpm -= loadAgain;
-      tiers.Make(BannerStart());
-      break;
-    case Tier::Low:
-      tiers.Make(BannerStart());
-      break;
-  }
+  AfterBannerPage(tiers, t, MediumbannerMediumEcpm, MediumbannerLowEcpm, &AdmobAdsManager::LoadMediumBanner, true);
 }
 
 void AdmobAdsManager::ShowMediumBanner(adnet::AdPosition pos) {
@@ -483,43 +479,18 @@ void AdmobAdsManager::OnAdaptiveBannerClicked(Tier t) {
   RequireMainThread("OnAdaptiveBannerClicked");
   const TierFlags tiers = AdaptiveBannerTiers();
   if (!tiers.Is(t)) return;
-  const SmallAdaptiveBannerMediumECPM loadAgain{this, &AdmobAdsManager::LoadSmallAdaptiveBanner};
   Logging::Log(kAdaptive.displayed[I(t)]);
   AdmobGA_Helper::GA_Log(kAdaptive.displayedEvent[I(t)]);
-  switch (t) {
-    case Tier::High:
-      SmallAdaptivebannerMediumEcpm -= loadAgain;
-      tiers.Make(Tier::High);
-      break;
-    case Tier::Medium:
-      SmallAdaptivebannerLowEcpm -= loadAgain;
-      break;
-    case Tier::Low:
-      tiers.Make(BannerStart());
-      break;
-  }
+  AfterBannerPage(tiers, t, SmallAdaptivebannerMediumEcpm, SmallAdaptivebannerLowEcpm, &AdmobAdsManager::LoadSmallAdaptiveBanner, false);
 }
 
 void AdmobAdsManager::OnAdaptiveBannerClosed(Tier t) {
   RequireMainThread("OnAdaptiveBannerClosed");
   const TierFlags tiers = AdaptiveBannerTiers();
   if (!tiers.Is(t)) return;
-  const SmallAdaptiveBannerMediumECPM loadAgain{this, &AdmobAdsManager::LoadSmallAdaptiveBanner};
   Logging::Log("GG >> Admob:smallAdaptiveBanner:Closed");
   AdmobGA_Helper::GA_Log(kAdaptive.closedEvent[I(t)]);
-  switch (t) {
-    case Tier::High:
-      SmallAdaptivebannerMediumEcpm -= loadAgain;
-      tiers.Make(Tier::High);
-      break;
-    case Tier::Medium:
-      SmallAdaptivebannerLowEcpm -= loadAgain;
-      tiers.Make(BannerStart());
-      break;
-    case Tier::Low:
-      tiers.Make(BannerStart());
-      break;
-  }
+  AfterBannerPage(tiers, t, SmallAdaptivebannerMediumEcpm, SmallAdaptivebannerLowEcpm, &AdmobAdsManager::LoadSmallAdaptiveBanner, true);
 }
 
 void AdmobAdsManager::ShowSmallAdaptiveBanner(adnet::AdPosition pos) {
