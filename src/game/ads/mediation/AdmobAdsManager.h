@@ -313,6 +313,7 @@ class AdmobAdsManager : public MediationHandler {
   void OnAppOpenLoaded(Tier t, std::shared_ptr<adnet::AppOpenAd> ad, std::optional<adnet::AdError> error);
   void AttachAppOpenHandlers(Tier t, adnet::AppOpenAd& ad);
   void OnAppOpenOpened(Tier t);
+  bool AppOpenLeftScreen(Tier t, const char* line);
   void OnAppOpenClosed(Tier t);
   void OnAppOpenFailedToShow(Tier t, const adnet::AdError& error);
 

@@ -215,23 +215,32 @@ void AdmobAdsManager::OnAppOpenOpened(Tier t) {
   isShowingAppOpenAd = true;
 }
 
-void AdmobAdsManager::OnAppOpenClosed(Tier t) {
-  RequireMainThread("OnAppOpenClosed");
-  constexpr const char* kFirstLine[] = {"HApp open ad full screen content closed.", "Closed Mapp open ad",
-                                        "Closed Lapp open ad"};
-  engine::Log::Info(kFirstLine[I(t)]);
+// The app-open ad of tier T is off the screen, closed or failed to show: its slot is freed and,
+// while T is still the current tier, the family goes back to its starting tier with LINE.
+// Returns whether T was current.
+bool AdmobAdsManager::AppOpenLeftScreen(Tier t, const char* line) {
   AppOpenSlot(t) = nullptr;
+  // The ad is off the screen: leaving the flag set would refuse every later app-open ad.
   isShowingAppOpenAd = false;
   AdmobGA_Helper::GA_Log(kClosedEvent[I(t)]);
   aoAdStatus = AdLoadingStatus::NotLoaded;
   const TierFlags tiers = AppOpenTiers();
-  if (!tiers.Is(t)) return;
+  if (!tiers.Is(t)) return false;
   const AppOpenMediumECPM loadAgain{this, &AdmobAdsManager::LoadAppOpenAd};
   if (t == Tier::High) appOpenMediumECPM -= loadAgain;
   if (t == Tier::Medium) appOpenLowECPM -= loadAgain;
   AppOpenLoaded(t) = false;
   tiers.Make(RewardedAndAppOpenStart());
-  Logging::Log(kClosed[I(t)]);
+  Logging::Log(line);
+  return true;
+}
+
+void AdmobAdsManager::OnAppOpenClosed(Tier t) {
+  RequireMainThread("OnAppOpenClosed");
+  constexpr const char* kFirstLine[] = {"HApp open ad full screen content closed.", "Closed Mapp open ad",
+                                        "Closed Lapp open ad"};
+  engine::Log::Info(kFirstLine[I(t)]);
+  if (!AppOpenLeftScreen(t, kClosed[I(t)])) return;
   if (Loading) Loading->SetActive(false);
   if (InFirstScene()) return;
   Logging::Log("GG >> Showing Small Banner After App Open Ad");
@@ -255,17 +264,5 @@ void AdmobAdsManager::OnAppOpenFailedToShow(Tier t, const adnet::AdError& error)
       engine::Log::Info("Failed to present the Lapp (reason: " + error.GetMessage() + ")");
       break;
   }
-  AppOpenSlot(t) = nullptr;
-  // The ad is off the screen: leaving the flag set would refuse every later app-open ad.
-  isShowingAppOpenAd = false;
-  AdmobGA_Helper::GA_Log(kClosedEvent[I(t)]);
-  aoAdStatus = AdLoadingStatus::NotLoaded;
-  const TierFlags tiers = AppOpenTiers();
-  if (!tiers.Is(t)) return;
-  const AppOpenMediumECPM loadAgain{this, &AdmobAdsManager::LoadAppOpenAd};
-  if (t == Tier::High) appOpenMediumECPM -= loadAgain;
-  if (t == Tier::Medium) appOpenLowECPM -= loadAgain;
-  AppOpenLoaded(t) = false;
-  tiers.Make(RewardedAndAppOpenStart());
-  Logging::Log(kFailedToShow[I(t)]);
+  AppOpenLeftScreen(t, kFailedToShow[I(t)]);
 }
