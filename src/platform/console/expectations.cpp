@@ -317,12 +317,18 @@ void Console::AddExpectations() {
       if (urls[i] == l.words[2]) return Outcome::Pass();
     return Outcome::Fail(Quoted(l.words[2]), urls.size() > openedMark_ ? Quoted(urls.back()) : "nothing opened");
   });
-  AddExpectation("opened.count", [this](const Line& l) {
-    double want;
-    if (l.words.size() != 3 || !ParseNumber(l.words[2], want)) return Usage("opened.count N");
-    double got = double(engine_.app.openedUrls().size() - openedMark_);
-    return Compare(got == want, Num(want), Num(got));
-  });
+  // How many of something happened since the mark: TOTAL now, minus what there was at the mark.
+  auto countSinceMark = [this](const std::string& kind, std::function<size_t()> total, const size_t* mark) {
+    AddExpectation(kind, [this, kind, total, mark](const Line& l) {
+      double want;
+      if (l.words.size() != 3 || !ParseNumber(l.words[2], want)) return Usage(kind + " N");
+      double got = double(total() - *mark);
+      return Compare(got == want, Num(want), Num(got));
+    });
+  };
+  countSinceMark("opened.count", [this] { return engine_.app.openedUrls().size(); }, &openedMark_);
+  countSinceMark("analytics.count", [] { return analytics_sdk::Analytics::Count(); }, &analyticsMark_);
+  countSinceMark("played", [this] { return engine_.audio.played().size(); }, &playedMark_);
   AddExpectation("analytics", [this](const Line& l) {
     double want = 0;
     if ((l.words.size() != 3 && l.words.size() != 5) || (l.words.size() == 5 && !ParseNumber(l.words[4], want)))
@@ -338,18 +344,6 @@ void Console::AddExpectations() {
     }
     std::string expected = Quoted(l.words[2]) + (l.words.size() == 5 ? " " + l.words[3] + " " + l.words[4] : "");
     return Outcome::Fail(expected, "last " + last);
-  });
-  AddExpectation("analytics.count", [this](const Line& l) {
-    double want;
-    if (l.words.size() != 3 || !ParseNumber(l.words[2], want)) return Usage("analytics.count N");
-    double got = double(analytics_sdk::Analytics::Count() - analyticsMark_);
-    return Compare(got == want, Num(want), Num(got));
-  });
-  AddExpectation("played", [this](const Line& l) {
-    double want;
-    if (l.words.size() != 3 || !ParseNumber(l.words[2], want)) return Usage("played N");
-    double got = double(engine_.audio.played().size() - playedMark_);
-    return Compare(got == want, Num(want), Num(got));
   });
   AddExpectation("quit", [this](const Line& l) {
     bool want;

@@ -211,30 +211,7 @@ GameObject* Engine::Find(std::string_view name) const {
   return nullptr;
 }
 
-GameObject* Engine::FindPath(std::string_view path) const {
-  if (path.empty() || path[0] != '/') return nullptr;
-  GameObject* current = nullptr;
-  size_t pos = 1;
-  while (pos <= path.size()) {
-    size_t end = path.find('/', pos);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view part = path.substr(pos, end - pos);
-    GameObject* next = nullptr;
-    if (!current) {
-      for (GameObject* r : Roots())
-        if (r->name == part) {
-          next = r;
-          break;
-        }
-    } else {
-      next = current->FindChild(part);
-    }
-    if (!next) return nullptr;
-    current = next;
-    pos = end + 1;
-  }
-  return current;
-}
+GameObject* Engine::FindPath(std::string_view path) const { return FindByPath(Roots(), path); }
 
 std::vector<Component*> Engine::AllComponents() const {
   std::vector<Component*> out;

@@ -136,6 +136,31 @@ std::string GameObject::Path() const {
   return path;
 }
 
+GameObject* FindByPath(const std::vector<GameObject*>& roots, std::string_view path) {
+  if (path.empty() || path[0] != '/') return nullptr;
+  GameObject* current = nullptr;
+  size_t pos = 1;
+  while (pos <= path.size()) {
+    size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(pos, end - pos);
+    GameObject* next = nullptr;
+    if (!current) {
+      for (GameObject* r : roots)
+        if (r->name == part) {
+          next = r;
+          break;
+        }
+    } else {
+      next = current->FindChild(part);
+    }
+    if (!next) return nullptr;
+    current = next;
+    pos = end + 1;
+  }
+  return current;
+}
+
 // --- Codecs that need the full object ------------------------------------------------
 
 std::string Codec<GameObject*>::Set(GameObject*& m, const Value& v) {

@@ -104,6 +104,9 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// The object at PATH ("/Root/Child") under the first of ROOTS with the path's first name.
+GameObject* FindByPath(const std::vector<GameObject*>& roots, std::string_view path);
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_)

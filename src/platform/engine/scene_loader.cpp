@@ -38,6 +38,9 @@ class SceneLoader::Builder {
   }
 
   void ResolveFields() {
+    // Paths name objects of the new scene first, then those kept from earlier scenes.
+    for (const auto& r : roots_) searchRoots_.push_back(r.get());
+    for (GameObject* r : engine_.Roots()) searchRoots_.push_back(r);
     for (const PendingField& p : pending_) {
       Value v = ToValue(p.field->desc, *p.value, p.where);
       std::string err = p.field->set(p.component, v);
@@ -128,36 +131,7 @@ class SceneLoader::Builder {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   }
 
-  GameObject* Resolve(const std::string& path) {
-    if (path.empty() || path[0] != '/') return nullptr;
-    GameObject* current = nullptr;
-    size_t pos = 1;
-    while (pos <= path.size()) {
-      size_t end = path.find('/', pos);
-      if (end == std::string::npos) end = path.size();
-      std::string part = path.substr(pos, end - pos);
-      GameObject* next = nullptr;
-      if (!current) {
-        for (const auto& r : roots_)
-          if (r->name == part) {
-            next = r.get();
-            break;
-          }
-        if (!next)
-          for (GameObject* r : engine_.Roots())
-            if (r->name == part) {
-              next = r;
-              break;
-            }
-      } else {
-        next = current->FindChild(part);
-      }
-      if (!next) return nullptr;
-      current = next;
-      pos = end + 1;
-    }
-    return current;
-  }
+  GameObject* Resolve(const std::string& path) { return FindByPath(searchRoots_, path); }
 
   Value ToValue(const TypeDesc& d, const json& j, const std::string& where) {
     auto fail = [&](const std::string& what) -> LoadError { return LoadError(where + ": expected " + what); };
@@ -247,6 +221,7 @@ class SceneLoader::Builder {
   std::vector<std::unique_ptr<GameObject>>& roots_;
   std::vector<PendingField> pending_;
   std::vector<Component*> created_;
+  std::vector<GameObject*> searchRoots_;
 };
 
 bool SceneLoader::Load(Engine& engine, const std::filesystem::path& file,
