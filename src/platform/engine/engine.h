@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,7 +39,6 @@ class ContactModel {
   void DeliverStays();
   // Ends every contact of OBJECT and its descendants, without callbacks.
   void Forget(const GameObject& object);
-  void Clear() { contacts_.clear(); }
   size_t size() const { return contacts_.size(); }
 
  private:
@@ -109,7 +107,6 @@ class Engine {
   bool LoadSceneNow(std::string_view name);
   int activeSceneIndex() const { return activeScene_; }
   std::string activeSceneName() const;
-  bool loadPending() const { return pendingLoad_.has_value(); }
   std::vector<SceneOverride>& overrides() { return overrides_; }
 
   // --- services ---
