@@ -4,16 +4,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-jobs=$(nproc)
+jobs=${HB_JOBS:-$(nproc)}
+# A compiler cache, where the machine has one, makes rebuilds of unchanged files free.
+launcher=()
+command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 asan="$root/build/asan"
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_SANITIZE=address,undefined \
-  -DHB_BENCH=OFF -DHB_TSAN_ONLY=OFF > /dev/null
+  -DHB_BENCH=OFF -DHB_TSAN_ONLY=OFF "${launcher[@]}" > /dev/null
 ninja -C "$asan" -j "$jobs"
 
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_SANITIZE=thread \
-  -DHB_BENCH=OFF -DHB_TSAN_ONLY=ON > /dev/null
+  -DHB_BENCH=OFF -DHB_TSAN_ONLY=ON "${launcher[@]}" > /dev/null
 ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
