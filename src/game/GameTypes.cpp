@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/ads/direct/DirectAdsTypes.h"
 #include "game/ads/mediation/MediationTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/missions/MissionTypes.h"
@@ -9,6 +10,7 @@
 void RegisterGameTypes(engine::Registry& registry) {
   RegisterShellTypes(registry);
   RegisterMediationTypes(registry);
+  RegisterDirectAdsTypes(registry);
   RegisterMissionTypes(registry);
   RegisterMotionTypes(registry);
   RegisterMenuTypes(registry);
