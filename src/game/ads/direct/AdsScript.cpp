@@ -221,6 +221,8 @@ void AdsScript::LogResponseInfo() {
   if (_appOpenAd) Log::Info(_appOpenAd->GetResponseInfo().ToString());
 }
 
+bool AdsScript::FullScreenAdOnScreen() const { return engine().app.paused(); }
+
 void AdsScript::NoteOwnFullScreenAd() {
   if (AdmobAdsManager::Instance) AdmobAdsManager::Instance->ForeGroundedAD = true;
 }

@@ -177,6 +177,9 @@ class AdsScript : public engine::Component {
   // The ad manager shows its app-open ad when the app comes back, unless told that the game
   // itself sent the app away to show an ad; one user action never puts two ads on screen.
   void NoteOwnFullScreenAd();
+  // A full-screen ad (of either network) has the app in the background: a second show would
+  // stack another ad on it, so shows wait until the screen is the game's again.
+  bool FullScreenAdOnScreen() const;
 
   // Wraps an SDK callback: BODY runs on the main thread, at once when the callback arrives
   // there, else at the start of the next frame; never once this component is gone.

@@ -17,7 +17,7 @@ std::string PaidLine(const char* format, const adnet::AdValue& value) {
 
 void AdsScript::ShowRewardedVideo(int num) {
   RewardNumer = num;
-  if (!EnableADs) return;
+  if (!EnableADs || FullScreenAdOnScreen()) return;
   if (!rewardedAd || !rewardedAd->CanShowAd()) {
     RequestRewardedVideo();
     return;
@@ -38,7 +38,7 @@ void AdsScript::OnRewardEarned() {
 }
 
 void AdsScript::ShowRewardedInterstitial() {
-  if (!EnableADs) return;
+  if (!EnableADs || FullScreenAdOnScreen()) return;
   if (!_rewardedInterstitialAd || !_rewardedInterstitialAd->CanShowAd()) {
     RequestRewardedInterstitial();
     return;
@@ -48,7 +48,7 @@ void AdsScript::ShowRewardedInterstitial() {
 }
 
 void AdsScript::ShowAppOpenAd() {
-  if (!EnableADs) return;
+  if (!EnableADs || FullScreenAdOnScreen()) return;
   if (_appOpenAd && _appOpenAd->CanShowAd() && engine().app.Now() < _expireTime) {
     Log::Info("Showing app open ad.");
     NoteOwnFullScreenAd();

@@ -35,6 +35,7 @@ void AdsScript::InterstitialFallback() {
 }
 
 void AdsScript::SecondaryFirst() {
+  if (FullScreenAdOnScreen()) return;
   if (Orvo_Inter_Loaded) {
     ShowAd_Orvo_Inter();
     LoadAd_OrvoInterstitial();
@@ -48,6 +49,7 @@ void AdsScript::SecondaryFirst() {
 }
 
 void AdsScript::NetworkFirst() {
+  if (FullScreenAdOnScreen()) return;
   if (EnableADs && HighEcpmInterstitialReady()) {
     ShowHighEcpmInterstitial();
   } else if (EnableADs && InterstitialReady()) {
@@ -71,7 +73,7 @@ void AdsScript::LevelPause() { engine().random.Range(0, 2) == 1 ? NetworkFirst()
 void AdsScript::LevelPlay() { SecondaryFirst(); }
 
 void AdsScript::ShowInterstitial() {
-  if (!EnableADs) return;
+  if (!EnableADs || FullScreenAdOnScreen()) return;
   if (OrvoFirst) {
     if (Orvo_Inter_Loaded) {
       ShowAd_Orvo_Inter();
