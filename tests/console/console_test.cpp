@@ -134,6 +134,13 @@ TEST_F(ConsoleTest, CommandsThatCannotRunFailAndTheScriptGoesOn) {
   EXPECT_EQ(Run("expect scene 0"), "ok 1: expect scene 0\n");
 }
 
+TEST_F(ConsoleTest, LinesOfOnlyWhiteSpaceDoNothing) {
+  for (const char* line : {"\v", "\f", " \v\f\t ", "\t\r"}) {
+    EXPECT_EQ(Run(line), "") << int(line[0]);
+    EXPECT_EQ(console_->failed(), 0);
+  }
+}
+
 TEST_F(ConsoleTest, LogAndAnalyticsCountOnlySinceTheMark) {
   engine::Log::Info("before the mark");
   analytics_sdk::Analytics::LogEvent("GameStart");

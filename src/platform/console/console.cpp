@@ -240,7 +240,8 @@ void Console::Execute(const std::string& text, int number) {
         outcome = Outcome::Error(error);
         break;
       }
-    if (outcome.kind == Outcome::Kind::Done) outcome = Dispatch(line);
+    // Only other white space (a vertical tab, a form feed) leaves no word: a blank line.
+    if (outcome.kind == Outcome::Kind::Done && !line.words.empty()) outcome = Dispatch(line);
   }
   switch (outcome.kind) {
     case Outcome::Kind::Done: break;
