@@ -6,6 +6,7 @@
 #include "platform/adnet/engine_link.h"
 #include "platform/adnet2/console_words.h"
 #include "platform/adnet2/engine_link.h"
+#include "platform/analytics_sdk/console_words.h"
 #include "platform/engine/builtin.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
@@ -43,6 +44,7 @@ void Session::SetScripted(bool scripted) {
 void Session::AddConsoleWords(console::Console& console) {
   adnet::AddAdnetWords(console, ads_->simulator());
   adnet2::AddAdnet2Words(console, ads2_->simulator());
+  analytics_sdk::AddAnalyticsWords(console);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;
     if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))

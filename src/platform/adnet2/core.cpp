@@ -128,9 +128,23 @@ void Core::ScheduleLocked(double due, std::function<void()> completion) {
   pending_.push_back({due, order_++, std::move(completion)});
 }
 
+size_t Core::InFlight() {
+  size_t count = *postedNotRun_;
+  {
+    std::lock_guard lock(mutex);
+    count += pending_.size() + mainQueue_.size();
+  }
+  std::lock_guard lock(workMutex_);
+  return count + work_.size() + (busy_ ? 1 : 0);
+}
+
 void Core::Deliver(std::function<void()> work, Delivery where) {
   if (where == Delivery::Main) {
-    PostToMain(std::move(work));
+    ++*postedNotRun_;
+    PostToMain([counter = postedNotRun_, work = std::move(work)] {
+      work();
+      --*counter;
+    });
     return;
   }
   {

@@ -1,6 +1,7 @@
 // Inside the simulated secondary network: the state its entry points share, its clock and its
 // worker thread. Not for game code; use advertisement.h.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -39,6 +40,8 @@ class Core {
   // Tells the application to pause or resume when what is on screen says so; main thread.
   void SyncAppPause();
   void NoteLoad(const std::string& placement) const;
+  // Answers scheduled, queued for the main thread or the worker, or running there.
+  size_t InFlight();
 
   // --- with `mutex` held ---
   // Counts the load of PLACEMENT; true when it is to load.
@@ -89,6 +92,7 @@ class Core {
   void WorkerLoop();
 
   const Hooks hooks_;
+  std::shared_ptr<std::atomic<size_t>> postedNotRun_ = std::make_shared<std::atomic<size_t>>(0);
   std::vector<Pending> pending_;  // guarded by `mutex`
   uint64_t order_ = 0;
   std::vector<std::function<void()>> mainQueue_;  // guarded by `mutex`; when there is no postToMain hook

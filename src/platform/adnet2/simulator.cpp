@@ -130,6 +130,8 @@ BannerState Simulator::Banner() const {
   return core_->bannerLoaded || core_->bannerShown ? BannerState::Hidden : BannerState::None;
 }
 
+size_t Simulator::InFlight() const { return core_->InFlight(); }
+
 ScreenStatus Simulator::Screen() const {
   std::lock_guard lock(core_->mutex);
   ScreenStatus status;

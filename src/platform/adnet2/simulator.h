@@ -96,6 +96,8 @@ class Simulator {
   std::optional<std::string> Showing() const;
   BannerState Banner() const;
   ScreenStatus Screen() const;
+  // Initialisations, loads and answers not yet delivered (the console's `settle` waits for 0).
+  size_t InFlight() const;
 
  private:
   std::shared_ptr<detail::Core> core_;
