@@ -9,6 +9,7 @@
 
 #include "game/GameTypes.h"
 #include "game/ads/direct/AdsScript.h"
+#include "game/ads/direct/AdsScriptLink.h"
 #include "game/menus/MianMenu.h"
 #include "game/shell/Keys.h"
 #include "platform/adnet/engine_link.h"
@@ -194,6 +195,27 @@ TEST_F(Direct, LevelPauseTossesACoinBetweenTheTwoOrders) {
   }
   EXPECT_GT(network, kCalls * 35 / 100);
   EXPECT_GT(secondary, kCalls * 35 / 100);
+}
+
+TEST_F(Direct, AScenesLinkHandsEveryOperationToTheControllerOfTheMomentOrToNone) {
+  AdsScriptLink* link = eng_->CreateObject("ShopButton")->AddComponent<AdsScriptLink>();
+  const engine::TypeInfo* type = engine::Registry::Get().TypeOf(*link);
+  ASSERT_NE(type, nullptr);
+  const engine::TypeInfo* controller = engine::Registry::Get().Find("AdsScript");
+  for (const engine::OpInfo& op : controller->ops) EXPECT_NE(type->FindOp(op.name), nullptr) << op.name;
+
+  type->FindOp("ShowRewardedVideo")->call(link, engine::Value(2));
+  EXPECT_EQ(ads().RewardNumer, 2);
+  EXPECT_EQ(sim().Showing(), adnet::FullScreenFormat::Rewarded);
+  ASSERT_TRUE(sim().Close());
+
+  eng_->Destroy(ads().gameObject());
+  Frames(1);
+  ASSERT_EQ(AdsScript::instance, nullptr);
+  sim2().Mark();
+  type->FindOp("LevelPlay")->call(link, engine::Value());
+  type->FindOp("ShowRewardedVideo")->call(link, engine::Value(0));
+  EXPECT_EQ(sim2().Loads("*"), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/ads/direct/DirectAdsTypes.h"
 
 #include "game/ads/direct/AdsScript.h"
+#include "game/ads/direct/AdsScriptLink.h"
 
 template <>
 struct engine::EnumNames<adnet2::BannerPosition> {
@@ -129,4 +130,12 @@ void ReflectAdsScript(engine::TypeBuilder<A>& t) {
 
 }  // namespace
 
-void RegisterDirectAdsTypes(engine::Registry& r) { r.Register<A>("AdsScript", ReflectAdsScript); }
+void RegisterDirectAdsTypes(engine::Registry& r) {
+  const engine::TypeInfo& ads = r.Register<A>("AdsScript", ReflectAdsScript);
+  engine::TypeInfo& link = r.Register<AdsScriptLink>("AdsScriptLink", nullptr);
+  for (const engine::OpInfo& op : ads.ops) {
+    link.ops.push_back({op.name, op.arg, false, [call = op.call](engine::Component*, const engine::Value& arg) {
+                          if (AdsScript::instance) call(AdsScript::instance, arg);
+                        }});
+  }
+}
