@@ -20,7 +20,15 @@ class Probe : public engine::Component {
   std::vector<engine::GameObject*> targets;
   engine::GameObject* target = nullptr;
   std::string label;
+  int stays = 0, exits = 0, collisions = 0;
+  std::string lastTag;
   void Bump(int by) { count += by; }
+  void OnTriggerStay(engine::GameObject& other) override {
+    ++stays;
+    lastTag = other.tag;
+  }
+  void OnTriggerExit(engine::GameObject&) override { ++exits; }
+  void OnCollisionEnter(engine::GameObject&) override { ++collisions; }
 };
 
 class ConsoleTest : public ::testing::Test {
@@ -33,6 +41,10 @@ class ConsoleTest : public ::testing::Test {
           .Field("targets", &Probe::targets)
           .Field("target", &Probe::target)
           .Field("label", &Probe::label)
+          .State("stays", &Probe::stays)
+          .State("exits", &Probe::exits)
+          .State("collisions", &Probe::collisions)
+          .State("lastTag", &Probe::lastTag)
           .Op("Bump", &Probe::Bump);
     });
   }
@@ -151,14 +163,44 @@ TEST_F(ConsoleTest, LogAndAnalyticsCountOnlySinceTheMark) {
   EXPECT_NE(out.find("FAIL 7"), std::string::npos) << out;
 }
 
-TEST_F(ConsoleTest, ContactsWithAFreshTaggedObject) {
+TEST_F(ConsoleTest, AnEnteredTaggedVolumeStaysUntilItsExit) {
   std::string out = Run(
       "load 0\n"
       "enter /Root tag:Water\n"
-      "frame\n"
-      "expect exists /Root on\n");
+      "frame 3\n"
+      "expect field Probe.stays 3\n"
+      "expect field Probe.lastTag \"Water\"\n"
+      "exit /Root tag:Water\n"
+      "frame 2\n"
+      "expect field Probe.stays 3\n"
+      "expect field Probe.exits 1\n"
+      "exit /Root tag:Water\n");
+  EXPECT_EQ(console_->failed(), 1) << out;
+  EXPECT_NE(out.find("FAIL 10: exit /Root tag:Water: /Root never entered a tag:Water volume"), std::string::npos) << out;
+  EXPECT_EQ(engine_->contacts.size(), 0u);
+  for (engine::GameObject* root : engine_->Roots()) EXPECT_EQ(root->tag, "Untagged") << root->Path() << " stayed";
+}
+
+TEST_F(ConsoleTest, ACollisionWithATaggedObjectLastsOneFrame) {
+  std::string out = Run(
+      "load 0\n"
+      "collide /Root tag:Wall\n"
+      "expect field Probe.collisions 1\n"
+      "frame\n");
   EXPECT_EQ(console_->failed(), 0) << out;
-  EXPECT_EQ(engine_->contacts.size(), 0u) << "the tagged object went at the end of the frame, and its contact with it";
+  for (engine::GameObject* root : engine_->Roots()) EXPECT_NE(root->tag, "Wall") << "the partner went at the end of the frame";
+}
+
+TEST_F(ConsoleTest, ATaggedVolumeGoesWithTheSceneItWasEnteredIn) {
+  std::string out = Run(
+      "load 0\n"
+      "enter /Root tag:Water\n"
+      "load 0\n"
+      "frame 2\n"
+      "expect field Probe.stays 0\n"
+      "exit /Root tag:Water\n");
+  EXPECT_EQ(console_->failed(), 1) << out;  // the /Root of the new scene entered nothing
+  EXPECT_NE(out.find("FAIL 6: exit /Root tag:Water: /Root never entered"), std::string::npos) << out;
 }
 
 TEST_F(ConsoleTest, FileWordsStayInsideTheDataFolder) {

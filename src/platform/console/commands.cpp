@@ -15,6 +15,8 @@ namespace {
 
 Outcome Usage(const std::string& usage) { return Outcome::Error("usage: " + usage); }
 
+bool IsTag(const std::string& ref) { return ref.rfind("tag:", 0) == 0; }
+
 // The value words from FIRST on: one word, or a vector's components, one a word.
 std::string ValueText(const Line& l, size_t first) {
   std::string text;
@@ -162,7 +164,8 @@ void Console::AddBuiltins() {
     std::string err;
     GameObject* who = ResolveRef(l.words[1], err);
     if (!who) return Outcome::Error(err);
-    GameObject* volume = ResolveRef(l.words[2], err, true);
+    GameObject* volume = IsTag(l.words[2]) ? EnterTagVolume(*who, l.words[2].substr(4))
+                                           : ResolveRef(l.words[2], err);
     if (!volume) return Outcome::Error(err);
     engine_.contacts.Enter(*who, *volume);
     return Outcome::Done();
@@ -172,7 +175,12 @@ void Console::AddBuiltins() {
     std::string err;
     GameObject* who = ResolveRef(l.words[1], err);
     if (!who) return Outcome::Error(err);
-    GameObject* volume = ResolveRef(l.words[2], err, true);
+    if (IsTag(l.words[2])) {
+      if (!ExitTagVolume(*who, l.words[2].substr(4)))
+        return Outcome::Error(l.words[1] + " never entered a " + l.words[2] + " volume");
+      return Outcome::Done();
+    }
+    GameObject* volume = ResolveRef(l.words[2], err);
     if (!volume) return Outcome::Error(err);
     engine_.contacts.Exit(*who, *volume);
     return Outcome::Done();

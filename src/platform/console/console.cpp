@@ -172,6 +172,34 @@ bool Console::FormatPath(const std::string& text, bool count, std::string& out, 
   return true;
 }
 
+bool Console::TagVolumeLive(const GameObject* volume) const {
+  std::vector<GameObject*> roots = engine_.Roots();
+  return std::find(roots.begin(), roots.end(), volume) != roots.end() && !volume->removed();
+}
+
+GameObject* Console::EnterTagVolume(GameObject& who, const std::string& tag) {
+  for (const TagVolumeEntry& e : tagVolumes_)
+    if (e.who == &who && e.tag == tag && TagVolumeLive(e.volume)) return e.volume;
+  std::erase_if(tagVolumes_, [&](const TagVolumeEntry& e) { return e.who == &who && e.tag == tag; });
+  GameObject* volume = engine_.CreateObject("console tag:" + tag);
+  volume->tag = tag;
+  tagVolumes_.push_back({&who, tag, volume});
+  return volume;
+}
+
+bool Console::ExitTagVolume(GameObject& who, const std::string& tag) {
+  auto it = std::find_if(tagVolumes_.begin(), tagVolumes_.end(),
+                         [&](const TagVolumeEntry& e) { return e.who == &who && e.tag == tag; });
+  if (it == tagVolumes_.end()) return false;
+  // The game may have removed the volume already, or a load taken it: the contact is over then.
+  if (TagVolumeLive(it->volume)) {
+    engine_.contacts.Exit(who, *it->volume);
+    engine_.Destroy(it->volume);
+  }
+  tagVolumes_.erase(it);
+  return true;
+}
+
 GameObject* Console::ResolveRef(const std::string& ref, std::string& error, bool allowTag) {
   if (allowTag && ref.rfind("tag:", 0) == 0) {
     GameObject* o = engine_.CreateObject("console " + ref);

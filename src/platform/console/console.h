@@ -7,6 +7,7 @@
 // Runs against an engine; frames are run by the console's own `frame` and `wait` commands.
 #pragma once
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <istream>
 #include <map>
@@ -97,6 +98,11 @@ class Console {
   bool FormatPath(const std::string& text, bool count, std::string& out, std::string& error);
   engine::Component* FirstOf(const engine::TypeInfo& type) const;
   void Mark();
+  // `enter REF tag:NAME` makes a fresh volume that stays until the matching `exit`.
+  engine::GameObject* EnterTagVolume(engine::GameObject& who, const std::string& tag);
+  // Ends WHO's stay in its TAG volume and removes the volume; false when WHO entered none.
+  bool ExitTagVolume(engine::GameObject& who, const std::string& tag);
+  bool TagVolumeLive(const engine::GameObject* volume) const;
   void Print(engine::GameObject& object);
 
   // Commands and expectations built in.
@@ -111,6 +117,12 @@ class Console {
   std::vector<std::function<void()>> markListeners_;
   std::vector<std::pair<std::string, std::function<size_t()>>> inFlight_;
   std::map<std::string, std::function<std::string()>> variables_;
+  struct TagVolumeEntry {
+    engine::GameObject* who;
+    std::string tag;
+    engine::GameObject* volume;
+  };
+  std::vector<TagVolumeEntry> tagVolumes_;  // entered through `enter REF tag:NAME`, until `exit`
   double fps_ = 50;
   int passed_ = 0;
   int failed_ = 0;
