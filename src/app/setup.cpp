@@ -5,8 +5,10 @@
 #include "platform/adnet/console_words.h"
 #include "platform/adnet/engine_link.h"
 #include "platform/engine/builtin.h"
+#include "platform/physics/console_words.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
+#include "platform/vehicle/console_words.h"
 #include "platform/vehicle/vehicle_types.h"
 
 namespace app {
@@ -32,6 +34,8 @@ Session::~Session() = default;
 void Session::SetScripted(bool scripted) { ads_->SetDeterministic(scripted || options_.headless); }
 
 void Session::AddConsoleWords(console::Console& console) {
+  physics::AddPhysicsWords(console);
+  vehicle::AddVehicleWords(console);
   adnet::AddAdnetWords(console, ads_->simulator());
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;

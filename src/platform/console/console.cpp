@@ -8,7 +8,6 @@
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
-#include "platform/physics/rigidbody.h"
 
 namespace console {
 
@@ -108,6 +107,35 @@ bool Console::ParseBool(const std::string& word, bool& out) {
   if (word == "on" || word == "true") return out = true, true;
   if (word == "off" || word == "false") return out = false, true;
   return false;
+}
+
+bool Console::TakeTolerance(std::vector<std::string>& words, double& tolerance) const {
+  tolerance = 1e-4;
+  if (!words.empty() && words.back().size() > 1 && words.back()[0] == '~') {
+    if (!ParseNumber(words.back().substr(1), tolerance) || tolerance < 0) return false;
+    words.pop_back();
+  }
+  return true;
+}
+
+engine::Component* Console::ComponentOn(GameObject& object, const std::string& type, std::string& error) const {
+  const engine::TypeInfo* info = engine::Registry::Get().Find(type);
+  if (!info) return error = "unknown component " + type, nullptr;
+  for (const auto& c : object.components())
+    if (info->isInstance(c.get())) return c.get();
+  return error = object.Path() + " has no " + type, nullptr;
+}
+
+engine::Component* Console::OnPath(const std::string& ref, const std::string& componentPath, engine::FieldPath& path,
+                                   std::string& error) {
+  GameObject* o = ResolveRef(ref, error);
+  if (!o) return nullptr;
+  size_t dot = componentPath.find('.');
+  if (dot == std::string::npos) return error = "expected Component.Field, got " + componentPath, nullptr;
+  engine::Component* component = ComponentOn(*o, componentPath.substr(0, dot), error);
+  if (!component) return nullptr;
+  if (!engine::ParseFieldPath(componentPath, path, error)) return nullptr;
+  return component;
 }
 
 engine::Component* Console::FirstOf(const engine::TypeInfo& type) const {
