@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/analytics_sdk/analytics.h"
+#include "platform/analytics_sdk/console_words.h"
 #include "platform/console/console.h"
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
@@ -78,6 +79,7 @@ class ConsoleTest : public ::testing::Test {
     std::filesystem::remove_all(data_);
     engine_ = std::make_unique<engine::Engine>(engine::Engine::Options{HB_TEST_ASSETS_DIR, data_});
     console_ = std::make_unique<console::Console>(*engine_, out_);
+    analytics_sdk::AddAnalyticsWords(*console_);
     Probe::instance = nullptr;
   }
   void TearDown() override {
@@ -167,6 +169,13 @@ TEST_F(ConsoleTest, CommandsThatCannotRunFailAndTheScriptGoesOn) {
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
   EXPECT_EQ(Run("expect scene 0"), "ok 1: expect scene 0\n");
+}
+
+TEST_F(ConsoleTest, LinesOfOnlyWhiteSpaceDoNothing) {
+  for (const char* line : {"\v", "\f", " \v\f\t ", "\t\r"}) {
+    EXPECT_EQ(Run(line), "") << int(line[0]);
+    EXPECT_EQ(console_->failed(), 0);
+  }
 }
 
 TEST_F(ConsoleTest, LogAndAnalyticsCountOnlySinceTheMark) {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/analytics_sdk/analytics.h"
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
@@ -16,7 +15,6 @@ using engine::Value;
 
 Console::Console(engine::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
   logMark_ = engine::Log::Count();
-  analyticsMark_ = analytics_sdk::Analytics::Count();
   AddBuiltins();
   AddExpectations();
   AddFileWords();
@@ -278,7 +276,6 @@ void Console::Mark() {
   logMark_ = engine::Log::Count();
   openedMark_ = engine_.app.openedUrls().size();
   playedMark_ = engine_.audio.played().size();
-  analyticsMark_ = analytics_sdk::Analytics::Count();
   for (auto& listener : markListeners_) listener();
 }
 
@@ -299,7 +296,8 @@ void Console::Execute(const std::string& text, int number) {
         outcome = Outcome::Error(error);
         break;
       }
-    if (outcome.kind == Outcome::Kind::Done) outcome = Dispatch(line);
+    // Only other white space (a vertical tab, a form feed) leaves no word: a blank line.
+    if (outcome.kind == Outcome::Kind::Done && !line.words.empty()) outcome = Dispatch(line);
   }
   switch (outcome.kind) {
     case Outcome::Kind::Done: break;
