@@ -189,6 +189,10 @@ bool Console::FormatPath(const std::string& text, bool count, std::string& out, 
   engine::TypeDesc desc;
   if (!ReadPath(text, v, desc, error)) return false;
   if (!count) {
+    // A named asset held as a record (a material with a name) reads as its name.
+    if (v.is<Value::Record>())
+      for (const auto& [name, field] : v.as<Value::Record>())
+        if (name == "name" && field.is<std::string>()) return out = field.as<std::string>(), true;
     out = engine::FormatValue(v, desc);
     return true;
   }
