@@ -138,6 +138,7 @@ void AddSdkExpectations(console::Console& console, Service& service) {
   count("push.permission-requests", [&service] { return service.PermissionRequests(); });
   count("sdk.deps-checks", [&service] { return service.DependencyChecks(); });
   console.AddMarkListener([&service] { service.Mark(); });
+  console.AddInFlight("analytics SDK tasks", [&service] { return size_t(service.InFlight()); });
 }
 
 }  // namespace
