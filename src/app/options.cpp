@@ -42,6 +42,7 @@ std::string Usage() {
          "  --seconds S         headless run without a script: seconds of game to run (default 30)\n"
          "  --assets DIR        the game's assets (default: beside the binary, else the source tree)\n"
          "  --log               copy the developer log to standard error\n"
+         "  --analytics-debug   print every analytics event to standard output as the SDK receives it\n"
          "  --help              this text\n"
          "window:\n"
          "  --size WxH          window size (default 1280x720)\n"
@@ -68,6 +69,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--headless") o.headless = true;
     else if (a == "--bot") o.bot = true;
     else if (a == "--log") o.logToStderr = true;
+    else if (a == "--analytics-debug") o.analyticsDebug = true;
     else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--data-dir") {

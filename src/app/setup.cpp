@@ -5,6 +5,7 @@
 #include "platform/adnet/console_words.h"
 #include "platform/adnet/engine_link.h"
 #include "platform/analytics_sdk/console_words.h"
+#include "platform/analytics_sdk/engine_link.h"
 #include "platform/engine/builtin.h"
 #include "platform/physics/console_words.h"
 #include "platform/physics/physics_types.h"
@@ -26,19 +27,26 @@ Session::Session(engine::Engine& engine, const Options& options)
     : engine_(engine),
       options_(options),
       physics_(physics::World::Install(engine)),
-      ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)) {
+      ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)),
+      analytics_(std::make_unique<analytics_sdk::EngineLink>(engine, options.headless)) {
   if (options.bot) SetBotEnabled(engine, true);
+  if (options.analyticsDebug) analytics_sdk::PrintEventsToStdout(true);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  if (options_.analyticsDebug) analytics_sdk::PrintEventsToStdout(false);
+}
 
-void Session::SetScripted(bool scripted) { ads_->SetDeterministic(scripted || options_.headless); }
+void Session::SetScripted(bool scripted) {
+  ads_->SetDeterministic(scripted || options_.headless);
+  analytics_->SetDeterministic(scripted || options_.headless);
+}
 
 void Session::AddConsoleWords(console::Console& console) {
   physics::AddPhysicsWords(console);
   vehicle::AddVehicleWords(console);
   adnet::AddAdnetWords(console, ads_->simulator());
-  analytics_sdk::AddAnalyticsWords(console);
+  analytics_sdk::AddAnalyticsWords(console, analytics_->service());
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;
     if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))
