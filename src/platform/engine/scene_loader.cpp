@@ -8,6 +8,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/field_path.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -55,19 +56,15 @@ class SceneLoader::Builder {
 
   void ApplyOverrides() {
     for (const SceneOverride& o : engine_.overrides()) {
-      const TypeInfo* type = Registry::Get().Find(o.type);
-      if (!type) continue;
-      std::string name;
-      std::optional<size_t> index;
-      if (!SplitIndex(o.field, name, index)) continue;
-      const FieldInfo* field = type->FindField(name);
-      if (!field) continue;
+      FieldPath path;
+      std::string err;
+      if (!ParseFieldPath(o.type + "." + o.field, path, err)) {
+        Log::Error("override " + o.type + "." + o.field + ": " + err);
+        continue;
+      }
       for (Component* c : created_) {
-        if (!type->isInstance(c)) continue;
-        const TypeDesc& desc = index && field->desc.element ? *field->desc.element : field->desc;
-        Value v;
-        std::string err;
-        if (ParseValueText(desc, o.text, v, err)) err = SetFieldValue(*field, c, index, v);
+        if (!path.type->isInstance(c)) continue;
+        err = WritePathText(path, c, o.text);
         if (!err.empty()) Log::Error("override " + o.type + "." + o.field + ": " + err);
       }
     }
