@@ -7,6 +7,7 @@
 #include "game/missions/Rotate.h"
 #include "game/missions/RotateCar.h"
 #include "game/missions/Rotation.h"
+#include "game/missions/VehicleTuning.h"
 
 void RegisterMotionTypes(engine::Registry& r) {
   r.Register<OrbitCam>("OrbitCam", [](engine::TypeBuilder<OrbitCam>& t) {
@@ -28,4 +29,10 @@ void RegisterMotionTypes(engine::Registry& r) {
   r.Register<LookAt>("LookAt", nullptr);
   r.Register<MeshSize>("MeshSize", [](engine::TypeBuilder<MeshSize>& t) { t.Field("meshFilter", &MeshSize::meshFilter); });
   r.Register<CarActive>("CarActive", [](engine::TypeBuilder<CarActive>& t) { t.Field("Car", &CarActive::Car); });
+  r.Register<VehicleTuning>("VehicleTuning", [](engine::TypeBuilder<VehicleTuning>& t) {
+    t.Field("baseEngineTorque", &VehicleTuning::baseEngineTorque)
+        .Field("baseTopSpeed", &VehicleTuning::baseTopSpeed)
+        .Field("baseBrakeTorque", &VehicleTuning::baseBrakeTorque)
+        .State("shown", &VehicleTuning::shown);
+  });
 }
