@@ -520,6 +520,18 @@ def pause_button(name, anchor, size, label, op, arg=None, **obj):
     return button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=arg, **obj)
 
 
+# --- the time of day and the weather chosen in the menu -----------------------------------------
+RAIN_DROPS = 160
+
+
+def weather():
+    drops = [cube("Drop%d" % k, (0, -100, 0), (0.04, 0.9, 0.04), [0.82, 0.87, 0.96, 0.7]) for k in range(RAIN_DROPS)]
+    for d in drops:
+        d["components"][0]["castShadows"] = False
+    return {"name": "Weather", "components": [{"type": "DayAndWeather", "Sun": "/Sun", "Rain": "/Weather/Rain"}],
+            "children": [{"name": "Rain", "active": False, "children": drops}]}
+
+
 def scene():
     rng = random.Random(7)
     return {"objects": [
@@ -532,6 +544,7 @@ def scene():
         vehicle(),
         {"name": "MobileControls", "components": [{"type": "MobileControls"}]},
         hud(),
+        weather(),
     ]}
 
 
