@@ -30,6 +30,11 @@ PRIVACY_URL = "https://haybarrow-games.example.com/privacy"
 MENU = "/MenuManager"
 CANVAS = "/MenuCanvas"
 
+# The top of the screen is kept for the small adaptive banner: headings and top buttons sit below it.
+TOP_ROW = 0.8
+# The medium banner takes the bottom-left of the screen on the mode, time, weather and settings panels.
+RIGHT_OF_BANNER = (0.72, 0.45)
+
 # --- colours --------------------------------------------------------------------------------------
 GOLD = [0.98, 0.72, 0.12, 1]
 GREEN = [0.3, 0.62, 0.22, 1]
@@ -101,7 +106,7 @@ def panel(name, title, children, active=False, backdrop=True):
     comps = [rect((0, 0), (1, 1))]
     if backdrop:
         comps.append({"type": "Image", "color": [0.04, 0.07, 0.03, 0.55]})
-    kids = [label("Title", (0.5, 0.9), (900, 80), title, 54, CREAM)] if title else []
+    kids = [label("Title", (0.5, TOP_ROW), (900, 80), title, 54, CREAM)] if title else []
     return node(name, comps, kids + children, active)
 
 
@@ -125,33 +130,33 @@ def main_panel():
            ("ShopBtn", "SHOP", "OpenShopPannel_4m_Main", None, GOLD),
            ("SettingsBtn", "SETTINGS", "OpenSetting_4m_Main", None, GOLD),
            ("ExitBtn", "EXIT", "OpenExit_4m_Main", None, [0.85, 0.45, 0.3, 1])]
-    buttons = [button(n, (0.14, 0.62 - 0.11 * k), (300, 68), t, op, arg, c, font=32) for k, (n, t, op, arg, c) in enumerate(col)]
+    buttons = [button(n, (0.14, 0.56 - 0.1 * k), (300, 62), t, op, arg, c, font=32) for k, (n, t, op, arg, c) in enumerate(col)]
     links = [button("MoreGamesBtn", (0.5, 0.07), (230, 54), "MORE GAMES", "OpenUrl", MORE_GAMES_URL, GREEN, (-250, 0), 24,
                     text_colour=WHITE),
              button("RateBtn", (0.5, 0.07), (230, 54), "RATE US", "OpenUrl", RATE_URL, GREEN, (0, 0), 24, text_colour=WHITE),
              button("PrivacyBtn", (0.5, 0.07), (230, 54), "PRIVACY", "OpenUrl", PRIVACY_URL, GREEN, (250, 0), 24,
                     text_colour=WHITE)]
-    title = [label("Logo", (0.02, 0.87), (620, 100), "HAYBARROW", 76, CREAM, "MiddleLeft", pivot=(0, 0.5)),
-             label("Tagline", (0.02, 0.78), (620, 40), "pickups, tractors and a long day of farm work", 24,
+    title = [label("Logo", (0.02, 0.75), (620, 100), "HAYBARROW", 76, CREAM, "MiddleLeft", pivot=(0, 0.5)),
+             label("Tagline", (0.02, 0.67), (620, 40), "pickups, tractors and a long day of farm work", 24,
                    [1, 1, 1, 0.9], "MiddleLeft", (6, 0), pivot=(0, 0.5))]
     # The right-hand column is left free below the coins for a native-ad card.
-    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, 0.92))], active=True,
+    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, TOP_ROW))], active=True,
                  backdrop=False)
 
 
 def mode_panel():
     modes = [("CHECKPOINT", "drive the route", GOLD), ("PARKING", "tow and park", [0.55, 0.8, 0.35, 1]),
              ("STUNT", "jumps and ramps", [0.95, 0.5, 0.3, 1])]
-    cards = [button("Mode%d" % k, (0.5, 0.52), (300, 260), name, "Select_Mode", k, c, ((k - 1) * 340, 0), 36,
-                    children=[label("Hint", (0.5, 0.2), (280, 40), hint, 22, [0.15, 0.1, 0.05, 1])])
+    cards = [button("Mode%d" % k, RIGHT_OF_BANNER, (200, 240), name, "Select_Mode", k, c, ((k - 1) * 215, 0), 28,
+                    children=[label("Hint", (0.5, 0.2), (190, 40), hint, 18, [0.15, 0.1, 0.05, 1])])
              for k, (name, hint, c) in enumerate(modes)]
     return panel("Mode_Pannel", "SELECT MODE", cards + [
-        button("BackBtn", (0.1, 0.9), (180, 60), "GARAGE", "OpenGarage_4m_Mode", colour=GREY, text_colour=WHITE)])
+        button("BackBtn", (0.08, TOP_ROW), (180, 60), "GARAGE", "OpenGarage_4m_Mode", colour=GREY, text_colour=WHITE)])
 
 
 def level_panel():
     titles = ["CHECKPOINT LEVELS", "PARKING LEVELS", "STUNT LEVELS"]
-    level_img = node("Level_Img", [rect((0.5, 0.9), None, (900, 80))],
+    level_img = node("Level_Img", [rect((0.5, TOP_ROW), None, (900, 80))],
                      [label("Title%d" % k, (0.5, 0.5), (900, 80), t, 54, CREAM, active=False) for k, t in enumerate(titles)])
     buttons = []
     per_row = 7
@@ -164,10 +169,10 @@ def level_panel():
             {"type": "Button", "enabled": unlocked, "onClick": [action("Select_Level", i)]}], [
             marker("Next", [0.3, 0.9, 0.3, 1], (0, 30), (0, 1), (1, 1), (0, 0), active=unlocked, text="NEXT", font=20),
             fill_label("Number", str(i + 1), 48, [0.15, 0.1, 0.05, 1]),
-            marker("Lock", [0.1, 0.1, 0.1, 0.75], active=not unlocked, text="LOCKED", font=22)]))
+            marker("Lock", [0.1, 0.1, 0.1, 0.6], active=not unlocked, text="LOCKED", font=20)]))
     return panel("LevelSelection_Pannel", None, [level_img] + buttons + [
-        button("BackBtn", (0.1, 0.9), (180, 60), "BACK", "OpenMode_4m_Level", colour=GREY, text_colour=WHITE),
-        button("HomeBtn", (0.9, 0.9), (180, 60), "HOME", "BackMain_4m_Level", colour=GREY, text_colour=WHITE)])
+        button("BackBtn", (0.08, TOP_ROW), (180, 60), "BACK", "OpenMode_4m_Level", colour=GREY, text_colour=WHITE),
+        button("HomeBtn", (0.92, TOP_ROW), (180, 60), "HOME", "BackMain_4m_Level", colour=GREY, text_colour=WHITE)])
 
 
 def unlock_all_panel():
@@ -179,33 +184,34 @@ def unlock_all_panel():
 def time_panel():
     times = [("MORNING", [1, 0.8, 0.5, 1]), ("NOON", [1, 0.92, 0.4, 1]), ("EVENING", [0.95, 0.55, 0.3, 1]),
              ("NIGHT", [0.35, 0.4, 0.7, 1])]
-    cards = [button("Time%d" % k, (0.5, 0.5), (250, 220), t, "SelectTime", k, c, ((k - 1.5) * 280, 0), 34)
+    cards = [button("Time%d" % k, RIGHT_OF_BANNER, (230, 170), t, "SelectTime", k, c,
+                    ((k % 2 - 0.5) * 250, (0.5 - k // 2) * 190), 30)
              for k, (t, c) in enumerate(times)]
     return panel("Time_Pannel", "TIME OF DAY", cards + [
-        button("BackBtn", (0.1, 0.9), (180, 60), "BACK", "OpenLevel_4m_TimePannel", colour=GREY, text_colour=WHITE)])
+        button("BackBtn", (0.08, TOP_ROW), (180, 60), "BACK", "OpenLevel_4m_TimePannel", colour=GREY, text_colour=WHITE)])
 
 
 def weather_panel():
     kinds = [("SUNNY", [1, 0.85, 0.35, 1]), ("RAIN", [0.45, 0.6, 0.85, 1]), ("CLOUDY", [0.7, 0.72, 0.75, 1])]
-    cards = [button("Weather%d" % k, (0.5, 0.5), (280, 220), t, "SelectWeather", k, c, ((k - 1) * 320, 0), 36)
+    cards = [button("Weather%d" % k, RIGHT_OF_BANNER, (200, 240), t, "SelectWeather", k, c, ((k - 1) * 215, 0), 30)
              for k, (t, c) in enumerate(kinds)]
     return panel("Weather_Pannel", "WEATHER", cards + [
-        button("BackBtn", (0.1, 0.9), (180, 60), "BACK", "OpenTimePannel_4m_WeatherPannel", colour=GREY, text_colour=WHITE)])
+        button("BackBtn", (0.08, TOP_ROW), (180, 60), "BACK", "OpenTimePannel_4m_WeatherPannel", colour=GREY, text_colour=WHITE)])
 
 
 def settings_panel():
     return panel("Setting_Pannel", "SETTINGS", [
-        box("Card", (0.5, 0.48), (820, 460), CARD, children=[
+        box("Card", RIGHT_OF_BANNER, (620, 440), CARD, children=[
             label("SoundLabel", (0.5, 0.86), (700, 40), "SOUND", 28),
-            slider("SoundSlider", (0.5, 0.74), (560, 44), "SoundSet", 0, 1, 1),
+            slider("SoundSlider", (0.5, 0.74), (520, 44), "SoundSet", 0, 1, 1),
             label("DriveLabel", (0.5, 0.6), (700, 40), "DRIVING CONTROLS ON THE", 26),
-            button("LeftDrive", (0.5, 0.49), (220, 60), "LEFT", "Left_Drive", pos=(-120, 0)),
-            button("RightDrive", (0.5, 0.49), (220, 60), "RIGHT", "Right_Drive", pos=(120, 0)),
+            button("LeftDrive", (0.5, 0.49), (220, 60), "LEFT", "Left_Drive", pos=(-110, 0)),
+            button("RightDrive", (0.5, 0.49), (220, 60), "RIGHT", "Right_Drive", pos=(110, 0)),
             label("ControlLabel", (0.5, 0.34), (700, 40), "STEERING", 26),
-            button("Steer_Btn", (0.5, 0.22), (220, 60), "WHEEL", "Steer", pos=(-240, 0)),
-            button("Tilt_Btn", (0.5, 0.22), (220, 60), "TILT", "Tilt", pos=(0, 0)),
-            button("Arrow_Btn", (0.5, 0.22), (220, 60), "ARROWS", "Arrow", pos=(240, 0))]),
-        button("BackBtn", (0.1, 0.9), (180, 60), "BACK", "OpenMain_4m_Setting", colour=GREY, text_colour=WHITE)])
+            button("Steer_Btn", (0.5, 0.22), (180, 60), "WHEEL", "Steer", pos=(-200, 0)),
+            button("Tilt_Btn", (0.5, 0.22), (180, 60), "TILT", "Tilt", pos=(0, 0)),
+            button("Arrow_Btn", (0.5, 0.22), (180, 60), "ARROWS", "Arrow", pos=(200, 0))]),
+        button("BackBtn", (0.08, TOP_ROW), (180, 60), "BACK", "OpenMain_4m_Setting", colour=GREY, text_colour=WHITE)])
 
 
 def shop_panel():
@@ -225,8 +231,8 @@ def shop_panel():
         button("OfferBtn", (0.5, 0.35), (340, 80), "GET OFFER", "Watch_RewardedAD", font=32)])
     return panel("ShopPannel", "SHOP", [
         tab_button("Coins_Btn", "COINS", "OpenCoin_Optn", -140), tab_button("Offer_Btn", "OFFER", "OpenOffer_Optn", 140),
-        coins_page, offer_page, coin_label("Coins", (0.89, 0.92)),
-        button("BackBtn", (0.1, 0.9), (180, 60), "BACK", "BackMain_4m_Shop", colour=GREY, text_colour=WHITE)])
+        coins_page, offer_page, coin_label("Coins", (0.89, TOP_ROW)),
+        button("BackBtn", (0.08, TOP_ROW), (180, 60), "BACK", "BackMain_4m_Shop", colour=GREY, text_colour=WHITE)])
 
 
 def stat_row(name, text, bar, y):
@@ -237,7 +243,7 @@ def stat_row(name, text, bar, y):
 
 
 def vehicle_page():
-    stats = box("Stats", (0, 1), (360, 250), CARD, (200, -230), children=[
+    stats = box("Stats", (0, 1), (360, 250), CARD, (200, -300), children=[
         label("Heading", (0, 1), (320, 40), "PICKUP", 30, CREAM, "MiddleLeft", (180, -30))]
         + stat_row("Speed", "SPEED", "Speed_Bdry", -80) + stat_row("Acceleration", "ACCELERATION", "Accleration_Bdry", -140)
         + stat_row("Brake", "BRAKE", "Brake_Bdry", -200))
@@ -246,8 +252,8 @@ def vehicle_page():
                       font=30, text_colour=WHITE)
     return node("Vehicle_Pannel", [rect((0, 0), (1, 1))], [
         stats,
-        button("BackVehicleBtn", (0.07, 0.38), (90, 110), "<", "Back_Vehicle", font=60),
-        button("NextVehicleBtn", (0.93, 0.38), (90, 110), ">", "Next_Vehicle", font=60),
+        button("BackVehicleBtn", (0.07, 0.3), (90, 110), "<", "Back_Vehicle", font=60),
+        button("NextVehicleBtn", (0.93, 0.3), (90, 110), ">", "Next_Vehicle", font=60),
         box("PriceBox", (0.5, 0.2), (260, 50), [0.1, 0.08, 0.02, 0.8], children=[
             label("PriceName", (0.3, 0.5), (120, 44), "PRICE", 24, CREAM), label("PriceText", (0.7, 0.5), (120, 44), "0", 28)]),
         buy("Buy2", 1), buy("Buy3", 2),
@@ -262,19 +268,20 @@ def choice_buttons(prefix, names, colours, op, y):
         out.append(button("%s%d" % (prefix, k), (0.5, 0.5), (120, 110), n, op, k, c, ((k - (len(names) - 1) / 2) * 135, y),
                           20, children=[
                               marker("Selected", [0.3, 0.95, 0.3, 1], (0, 8), (0, 0), (1, 0), (0, -6), active=False),
-                              marker("Lock", [0.05, 0.05, 0.05, 0.7], active=True, text="LOCK", font=20)]))
+                              marker("Lock", [0.05, 0.05, 0.05, 0.8], (0, 26), (0, 1), (1, 1), (0, -13), active=True,
+                                     text="LOCKED", font=16)]))
     return out
 
 
 def buy_option(name, what, coins_op, video_op):
-    return box(name, (0.5, 0.36), (560, 70), CARD, active=False, children=[
-        button("CoinsBtn", (0.5, 0.5), (250, 56), "500 COINS", coins_op, pos=(-135, 0), font=26),
-        button("VideoBtn", (0.5, 0.5), (250, 56), "WATCH VIDEO", video_op, pos=(135, 0), colour=GREEN, font=26,
+    return box(name, (0.85, 0.5), (280, 140), CARD, active=False, children=[
+        button("CoinsBtn", (0.5, 0.5), (250, 54), "500 COINS", coins_op, pos=(0, 33), font=24),
+        button("VideoBtn", (0.5, 0.5), (250, 54), "WATCH VIDEO", video_op, pos=(0, -33), colour=GREEN, font=24,
                text_colour=WHITE)])
 
 
 def apply_button(name, op):
-    return button(name, (0.5, 0.36), (260, 64), "APPLY", op, colour=[0.45, 0.45, 0.45, 1], active=False, font=30,
+    return button(name, (0.85, 0.28), (260, 64), "APPLY", op, colour=[0.45, 0.45, 0.45, 1], active=False, font=30,
                   children=[marker("Usable", GOLD, active=False)])
 
 
@@ -284,7 +291,7 @@ def customize_page():
     flag_names = ["NONE", "MEADOW", "FJORD", "SUN", "RACE", "HARVEST"]
     flag_colours = [[0.5, 0.5, 0.5, 1], [0.3, 0.7, 0.3, 1], [0.2, 0.4, 0.8, 1], [0.85, 0.2, 0.2, 1], [0.9, 0.9, 0.9, 1],
                     [0.95, 0.75, 0.2, 1]]
-    bars = node("Bars", [rect((0.5, 0.9), None, (600, 64))], [
+    bars = node("Bars", [rect((0.5, 0.68), None, (600, 64))], [
         button("FlagBarBtn", (0.5, 0.5), (180, 60), "FLAG", "Open_Option_FWS", 0, pos=(-200, 0)),
         button("WheelBarBtn", (0.5, 0.5), (180, 60), "WHEELS", "Open_Option_FWS", 1, pos=(0, 0)),
         button("SuspensionBarBtn", (0.5, 0.5), (180, 60), "SUSPENSION", "Open_Option_FWS", 2, pos=(200, 0), font=22)])
@@ -309,13 +316,13 @@ def customize_page():
 
 def garage_panel():
     return panel("Garage_Pannel", None, [
-        label("Heading", (0.5, 0.93), (600, 60), "GARAGE", 46, CREAM),
+        label("Heading", (0.5, TOP_ROW), (600, 60), "GARAGE", 46, CREAM),
         vehicle_page(), customize_page(),
-        button("HomeBtn", (0.07, 0.93), (150, 56), "HOME", "OpenMain_4m_Garage", colour=GREY, text_colour=WHITE, font=24),
-        button("LevelsBtn", (0.2, 0.93), (150, 56), "LEVELS", "BackLevel_4m_Garage", colour=GREY, text_colour=WHITE, font=24),
-        button("GearBtn", (0.74, 0.93), (150, 56), "SETTINGS", "Close_GaragePannel", colour=GREY, text_colour=WHITE,
+        button("HomeBtn", (0.07, TOP_ROW), (150, 56), "HOME", "OpenMain_4m_Garage", colour=GREY, text_colour=WHITE, font=24),
+        button("LevelsBtn", (0.2, TOP_ROW), (150, 56), "LEVELS", "BackLevel_4m_Garage", colour=GREY, text_colour=WHITE, font=24),
+        button("GearBtn", (0.74, TOP_ROW), (150, 56), "SETTINGS", "Close_GaragePannel", colour=GREY, text_colour=WHITE,
                font=22),
-        coin_label("Coins", (0.89, 0.93))], backdrop=False)
+        coin_label("Coins", (0.89, TOP_ROW))], backdrop=False)
 
 
 def loading_panel():
