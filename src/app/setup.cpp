@@ -6,8 +6,10 @@
 #include "platform/adnet/engine_link.h"
 #include "platform/analytics_sdk/console_words.h"
 #include "platform/engine/builtin.h"
+#include "platform/physics/console_words.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
+#include "platform/vehicle/console_words.h"
 #include "platform/vehicle/vehicle_types.h"
 
 namespace app {
@@ -33,6 +35,8 @@ Session::~Session() = default;
 void Session::SetScripted(bool scripted) { ads_->SetDeterministic(scripted || options_.headless); }
 
 void Session::AddConsoleWords(console::Console& console) {
+  physics::AddPhysicsWords(console);
+  vehicle::AddVehicleWords(console);
   adnet::AddAdnetWords(console, ads_->simulator());
   analytics_sdk::AddAnalyticsWords(console);
   console.AddCommand("bot", [this](const console::Line& line) {
