@@ -52,6 +52,7 @@ std::string Usage() {
          "  --max-fps N         frame-rate cap (default 60, 0: none)\n"
          "  --msaa N            samples per pixel (default 4; 0 on software GL)\n"
          "  --frames N          stop after N frames\n"
+         "  --fixed-dt S        every frame advances the game S seconds, whatever the real time (repeatable runs)\n"
          "  --screenshot FILE   with --frames: write a PNG of the last frame\n"
          "  --bench-frames N    run N frames uncapped and print the frame times\n";
 }
@@ -115,6 +116,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(v) || !ParseInt(v, o.window.msaa) || o.window.msaa < 0) return error = "--msaa needs N", false;
     } else if (a == "--frames") {
       if (!value(v) || !ParseInt(v, o.window.frames) || o.window.frames < 1) return error = "--frames needs N", false;
+    } else if (a == "--fixed-dt") {
+      char* end = nullptr;
+      if (!value(v)) return error = "--fixed-dt needs seconds", false;
+      o.window.fixedDelta = std::strtod(v.c_str(), &end);
+      if (*end || !(o.window.fixedDelta > 0 && o.window.fixedDelta <= 0.25))
+        return error = "--fixed-dt needs seconds above 0, at most 0.25", false;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       o.window.screenshot = v;
