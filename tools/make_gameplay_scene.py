@@ -13,6 +13,8 @@ import os
 import random
 import sys
 
+from pickups import pickup_model
+
 # --- places on the map (x east, z north, metres) ----------------------------------------------
 NODES = {
     "Yard": (0, -10), "A": (0, 60), "B": (0, 140), "C": (60, 200), "D": (140, 250), "E": (250, 200),
@@ -418,13 +420,37 @@ def vehicle():
     models = {"frontLeftModel": "WheelFL", "frontRightModel": "WheelFR", "rearLeftModel": "WheelRL", "rearRightModel": "WheelRR"}
     controller = {"type": "VehicleController"}
     controller.update({k: "/Vehicle/%sModel" % v for k, v in models.items()})
-    return {"name": "Vehicle", "tag": "Player", "position": [0, 1, -10], "components": [
+    return garage_models({"name": "Vehicle", "tag": "Player", "position": [0, 1, -10], "components": [
         {"type": "Rigidbody", "mass": 1600, "centerOfMass": [0, 0.05, 0.1], "angularDrag": 0.1},
         controller,
         {"type": "AudioSource"},
         gp,
         {"type": "TowHitch", "hitchPoint": list(TRUCK_HITCH), "carHook": list(CAR_HOOK)},
-    ], "children": children}
+    ], "children": children})
+
+
+# --- the garage's pickups on the player's vehicle -------------------------------------------------
+# The ground under the vehicle's origin at rest: where the garage models' own origin goes.
+MODEL_DROP = -0.55
+
+
+def garage_models(v):
+    """The player's vehicle shows the garage pickup stored in "Vehicle" (CarActive), each model with its
+    applied wheels, flag and suspension (ChangeWheels); VehicleTuning sets the driving from its stats."""
+    v["children"] = [c for c in v["children"] if c["name"] not in
+                     ("ChassisModel", "CabModel", "WheelFLModel", "WheelFRModel", "WheelRLModel", "WheelRRModel")]
+    cars = []
+    for k in range(4):
+        car = pickup_model(k, "/Vehicle/Car%d" % k, k == 0, with_controller=False)
+        car["position"] = [0, MODEL_DROP, 0]
+        cars.append(car)
+    v["children"] += cars
+    for c in v["components"]:
+        if c["type"] == "VehicleController":
+            for key in ("frontLeftModel", "frontRightModel", "rearLeftModel", "rearRightModel"):
+                c.pop(key, None)
+    v["components"] += [{"type": "CarActive", "Car": ["/Vehicle/Car%d" % k for k in range(4)]}, {"type": "VehicleTuning"}]
+    return v
 
 
 # --- the HUD ------------------------------------------------------------------------------------
@@ -510,6 +536,18 @@ def pause_button(name, anchor, size, label, op, arg=None, ad_hook=None, **obj):
     return button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=arg, ad_hook=ad_hook, **obj)
 
 
+# --- the time of day and the weather chosen in the menu -----------------------------------------
+RAIN_DROPS = 160
+
+
+def weather():
+    drops = [cube("Drop%d" % k, (0, -100, 0), (0.04, 0.9, 0.04), [0.82, 0.87, 0.96, 0.7]) for k in range(RAIN_DROPS)]
+    for d in drops:
+        d["components"][0]["castShadows"] = False
+    return {"name": "Weather", "components": [{"type": "DayAndWeather", "Sun": "/Sun", "Rain": "/Weather/Rain"}],
+            "children": [{"name": "Rain", "active": False, "children": drops}]}
+
+
 def scene():
     rng = random.Random(7)
     return {"objects": [
@@ -522,6 +560,7 @@ def scene():
         vehicle(),
         {"name": "MobileControls", "components": [{"type": "MobileControls"}]},
         hud(),
+        weather(),
     ]}
 
 

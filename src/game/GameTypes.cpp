@@ -2,6 +2,7 @@
 
 #include "game/ads/direct/DirectAdsTypes.h"
 #include "game/ads/mediation/MediationTypes.h"
+#include "game/analytics/AnalyticsTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/missions/MotionTypes.h"
@@ -14,4 +15,5 @@ void RegisterGameTypes(engine::Registry& registry) {
   RegisterMissionTypes(registry);
   RegisterMotionTypes(registry);
   RegisterMenuTypes(registry);
+  RegisterAnalyticsTypes(registry);
 }
