@@ -14,6 +14,7 @@
 #include "game/ads/mediation/Constantss.h"
 #include "game/ads/mediation/HandOffEvent.h"
 #include "platform/adnet/engine_link.h"
+#include "platform/analytics_sdk/engine_link.h"
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -86,6 +87,7 @@ class Manager : public ::testing::Test {
     std::filesystem::remove_all(data_);
     eng_ = std::make_unique<engine::Engine>(engine::Engine::Options{HB_ASSETS_DIR, data_});
     link_ = std::make_unique<adnet::EngineLink>(*eng_, /*headless=*/true);
+    analytics_ = std::make_unique<analytics_sdk::EngineLink>(*eng_, /*headless=*/true);  // the start scene sets up analytics
     logStart_ = engine::Log::Count();
     ASSERT_TRUE(eng_->LoadSceneNow(0));
     Frames(10);
@@ -95,6 +97,7 @@ class Manager : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(LinesContaining("ran off the main thread"), 0);
     link_.reset();  // the SDK's worker stops before the engine goes
+    analytics_.reset();
     eng_.reset();
     std::filesystem::remove_all(data_);
   }
@@ -126,6 +129,7 @@ class Manager : public ::testing::Test {
   std::filesystem::path data_;
   std::unique_ptr<engine::Engine> eng_;
   std::unique_ptr<adnet::EngineLink> link_;
+  std::unique_ptr<analytics_sdk::EngineLink> analytics_;
   size_t logStart_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "game/menus/MianMenu.h"
 #include "game/shell/Keys.h"
 #include "platform/adnet/engine_link.h"
+#include "platform/analytics_sdk/engine_link.h"
 #include "platform/adnet2/engine_link.h"
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
@@ -35,6 +36,7 @@ class Direct : public ::testing::Test {
     std::filesystem::remove_all(data_);
     eng_ = std::make_unique<engine::Engine>(engine::Engine::Options{HB_ASSETS_DIR, data_});
     link_ = std::make_unique<adnet::EngineLink>(*eng_, /*headless=*/true);
+    analytics_ = std::make_unique<analytics_sdk::EngineLink>(*eng_, /*headless=*/true);  // the start scene sets up analytics
     link2_ = std::make_unique<adnet2::EngineLink>(*eng_, /*headless=*/true);
     logStart_ = engine::Log::Count();
     ASSERT_TRUE(eng_->LoadSceneNow(0));
@@ -45,6 +47,7 @@ class Direct : public ::testing::Test {
   void TearDown() override {
     link2_.reset();  // the SDKs' workers stop before the engine goes
     link_.reset();
+    analytics_.reset();
     eng_.reset();
     std::filesystem::remove_all(data_);
   }
@@ -78,6 +81,7 @@ class Direct : public ::testing::Test {
   std::filesystem::path data_;
   std::unique_ptr<engine::Engine> eng_;
   std::unique_ptr<adnet::EngineLink> link_;
+  std::unique_ptr<analytics_sdk::EngineLink> analytics_;
   std::unique_ptr<adnet2::EngineLink> link2_;
   size_t logStart_ = 0;
 };

@@ -10,7 +10,10 @@
 #include "game/shell/LoadingGame.h"
 #include "game/shell/OffLoading.h"
 #include "platform/engine/builtin.h"
+#include "platform/analytics_sdk/engine_link.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_types.h"
+#include "platform/vehicle/vehicle_types.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ class Shell : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engine::RegisterBuiltinTypes(engine::Registry::Get());
+    physics::RegisterPhysicsTypes(engine::Registry::Get());  // the menu scene's vehicle models
+    vehicle::RegisterVehicleTypes(engine::Registry::Get());
     RegisterGameTypes(engine::Registry::Get());
   }
   void SetUp() override {
@@ -25,8 +30,10 @@ class Shell : public ::testing::Test {
             ("hb-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(data_);
     eng_ = std::make_unique<engine::Engine>(engine::Engine::Options{HB_ASSETS_DIR, data_});
+    analytics_ = std::make_unique<analytics_sdk::EngineLink>(*eng_, /*deterministic=*/true);  // the start scene sets up analytics
   }
   void TearDown() override {
+    analytics_.reset();
     eng_.reset();
     std::filesystem::remove_all(data_);
   }
@@ -42,6 +49,7 @@ class Shell : public ::testing::Test {
   }
   std::filesystem::path data_;
   std::unique_ptr<engine::Engine> eng_;
+  std::unique_ptr<analytics_sdk::EngineLink> analytics_;
 };
 
 TEST_F(Shell, LoadingControllersOpenTheMenuAfterTheirWaitsWhateverTheTimeScale) {
