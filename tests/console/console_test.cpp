@@ -438,6 +438,7 @@ TEST_F(ConsoleTest, ListsTextsRenderersAndAnimators) {
       "expect texture /Root \"wheel\"\n"
       "expect texture /Root/Child \"bricks\"\n"
       "expect material /Root/Child 1 Probe.look\n"
+      "expect material /Root 1 Probe.look\n"
       "expect animator /Root/Child Speed 0.75\n"
       "expect animator /Root/Child Unset 0\n"
       "expect texture /Root/Child/Grandchild \"grass\"\n"
@@ -445,12 +446,12 @@ TEST_F(ConsoleTest, ListsTextsRenderersAndAnimators) {
       "expect length Probe.numbers 4\n"
       "expect active.count Probe.targets 2\n"
       "expect animator /Root/Child Speed 1\n");
-  EXPECT_EQ(console_->passed(), 9) << out;
-  for (const char* says : {"FAIL 10: expect texture /Root/Child/Grandchild \"grass\": expected \"grass\", got \"wheel\"",
-                           "FAIL 11: expect material /Root/Child 0 Probe.look: expected {color: 1 0 0 1, texture: bricks",
-                           "FAIL 12: expect length Probe.numbers 4: expected 4, got 3",
-                           "FAIL 13: expect active.count Probe.targets 2: expected 2, got 1",
-                           "FAIL 14: expect animator /Root/Child Speed 1: expected 1, got 0.75"})
+  EXPECT_EQ(console_->passed(), 10) << out;
+  for (const char* says : {"FAIL 11: expect texture /Root/Child/Grandchild \"grass\": expected \"grass\", got \"wheel\"",
+                           "FAIL 12: expect material /Root/Child 0 Probe.look: expected {color: 1 0 0 1, texture: bricks",
+                           "FAIL 13: expect length Probe.numbers 4: expected 4, got 3",
+                           "FAIL 14: expect active.count Probe.targets 2: expected 2, got 1",
+                           "FAIL 15: expect animator /Root/Child Speed 1: expected 1, got 0.75"})
     EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
 }
 
@@ -515,9 +516,9 @@ TEST_F(ConsoleTest, NewWordsFailOnAWrongReferenceFieldOrComponent) {
                  Case{"expect length Probe.count 1", "Probe.count is not a list or a text (int)"},
                  Case{"expect active.count Probe.numbers 1", "Probe.numbers is not a list of objects"},
                  Case{"expect animator /Root Speed 1", "/Root has no animator"},
-                 Case{"expect material /Root/Child 2 Probe.look", "/Root/Child has 2 material slots, no slot 2"},
+                 Case{"expect material /Root/Child 2 Probe.look", "/Root/Child: no renderer there has a material slot 2"},
                  Case{"expect material /Root/Child 0 Probe.label", "Probe.label holds no material (string)"},
-                 Case{"expect material /Root 0 Probe.look", "/Root has no renderer"},
+                 Case{"expect material /Canvas 0 Probe.look", "/Canvas has no renderer, nor anything below it"},
                  Case{"expect texture /Nowhere \"x\"", "no object at /Nowhere"},
                  Case{"exit /Root tag:Never", "/Root never entered a tag:Never volume"},
                  Case{"expect log.count.contains \"x\"", "usage: expect log.count.contains"},
