@@ -9,6 +9,9 @@
 namespace adnet {
 class EngineLink;
 }
+namespace adnet2 {
+class EngineLink;
+}
 namespace analytics_sdk {
 class EngineLink;
 }
@@ -34,7 +37,8 @@ class Session {
   engine::Engine& engine_;
   Options options_;
   std::unique_ptr<physics::World> physics_;
-  std::unique_ptr<adnet::EngineLink> ads_;  // the simulated ad network
+  std::unique_ptr<adnet::EngineLink> ads_;                // the simulated ad network
+  std::unique_ptr<adnet2::EngineLink> ads2_;              // the simulated secondary ad network
   std::unique_ptr<analytics_sdk::EngineLink> analytics_;  // the analytics and messaging SDK
 };
 

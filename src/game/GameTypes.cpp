@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/ads/direct/DirectAdsTypes.h"
 #include "game/ads/mediation/MediationTypes.h"
 #include "game/analytics/AnalyticsTypes.h"
 #include "game/menus/MenuTypes.h"
@@ -10,6 +11,7 @@
 void RegisterGameTypes(engine::Registry& registry) {
   RegisterShellTypes(registry);
   RegisterMediationTypes(registry);
+  RegisterDirectAdsTypes(registry);
   RegisterMissionTypes(registry);
   RegisterMotionTypes(registry);
   RegisterMenuTypes(registry);
