@@ -11,6 +11,8 @@
 #include "game/shell/OffLoading.h"
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_types.h"
+#include "platform/vehicle/vehicle_types.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ class Shell : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engine::RegisterBuiltinTypes(engine::Registry::Get());
+    physics::RegisterPhysicsTypes(engine::Registry::Get());  // the menu scene's vehicles
+    vehicle::RegisterVehicleTypes(engine::Registry::Get());
     RegisterGameTypes(engine::Registry::Get());
   }
   void SetUp() override {
