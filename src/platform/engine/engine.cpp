@@ -398,6 +398,9 @@ void Engine::RunStarts() {
 
 void Engine::FixedSteps() {
   constexpr double step = 0.02;  // the exact step, so the accumulator never drifts
+  // A huge time scale or a stalled frame would never catch up: steps beyond the cap are dropped.
+  constexpr int kMaxStepsPerFrame = 100;
+  if (time.fixedAccumulator_ > kMaxStepsPerFrame * step) time.fixedAccumulator_ = kMaxStepsPerFrame * step;
   while (time.fixedAccumulator_ >= step - kTimeEpsilon) {
     time.fixedAccumulator_ -= step;
     time.inFixedStep_ = true;
