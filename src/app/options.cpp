@@ -43,6 +43,7 @@ std::string Usage() {
          "  --seconds S         headless run without a script: seconds of game to run (default 30)\n"
          "  --assets DIR        the game's assets (default: beside the binary, else the source tree)\n"
          "  --log               copy the developer log to standard error\n"
+         "  --analytics-debug   print every analytics event to standard output as the SDK receives it\n"
          "  --help              this text\n"
          "window:\n"
          "  --size WxH          window size (default 1280x720)\n"
@@ -51,6 +52,7 @@ std::string Usage() {
          "  --max-fps N         frame-rate cap (default 60, 0: none)\n"
          "  --msaa N            samples per pixel (default 4; 0 on software GL)\n"
          "  --frames N          stop after N frames\n"
+         "  --fixed-dt S        every frame advances the game S seconds, whatever the real time (repeatable runs)\n"
          "  --screenshot FILE   with --frames: write a PNG of the last frame\n"
          "  --bench-frames N    run N frames uncapped and print the frame times\n";
 }
@@ -83,6 +85,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--headless") o.headless = true;
     else if (a == "--bot") o.bot = true;
     else if (a == "--log") o.logToStderr = true;
+    else if (a == "--analytics-debug") o.analyticsDebug = true;
     else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--data-dir") {
@@ -113,6 +116,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(v) || !ParseInt(v, o.window.msaa) || o.window.msaa < 0) return error = "--msaa needs N", false;
     } else if (a == "--frames") {
       if (!value(v) || !ParseInt(v, o.window.frames) || o.window.frames < 1) return error = "--frames needs N", false;
+    } else if (a == "--fixed-dt") {
+      char* end = nullptr;
+      if (!value(v)) return error = "--fixed-dt needs seconds", false;
+      o.window.fixedDelta = std::strtod(v.c_str(), &end);
+      if (*end || !(o.window.fixedDelta > 0 && o.window.fixedDelta <= 0.25))
+        return error = "--fixed-dt needs seconds above 0, at most 0.25", false;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       o.window.screenshot = v;
