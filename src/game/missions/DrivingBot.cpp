@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "game/Bounded.h"
 #include "game/missions/GamePlay.h"
 #include "platform/engine/ui.h"
 #include "platform/physics/rigidbody.h"
@@ -67,7 +68,7 @@ void DrivingBot::Update() {
   if (!Bind()) return;
   GameObject* panel = gamePlay_->InstructionPanel;
   if (!Shown(panel)) return;
-  if (engine::Button* ok = InstExitButton(*panel); ok && ok->Click()) ++clicks;
+  if (engine::Button* ok = InstExitButton(*panel); ok && ok->Click()) clicks = game::AddSaturated(clicks, 1);
 }
 
 void DrivingBot::FixedUpdate() {
