@@ -88,9 +88,9 @@ def action(op, arg=None, target=MENU, component="MianMenu"):
 
 
 def button(name, anchor, size, text, op=None, arg=None, colour=GOLD, pos=(0, 0), font=28, children=None,
-           active=True, text_colour=None, interactable=True):
+           active=True, text_colour=None, interactable=True, actions=None):
     """A button whose label is its last child (children given come first, so their indices hold)."""
-    b = {"type": "Button", "onClick": [action(op, arg)] if op else []}
+    b = {"type": "Button", "onClick": ([action(op, arg)] if op else []) + (actions or [])}
     if not interactable:
         b["interactable"] = False
     kids = list(children or []) + [fill_label("Label", text, font, text_colour or [0.1, 0.08, 0.02, 1])]
@@ -226,9 +226,12 @@ def shop_panel():
     coins_page = box("Coins_Opt", (0.5, 0.42), (760, 300), CARD, active=False, children=[
         label("Text", (0.5, 0.72), (700, 60), "Watch a short video for 500 coins", 30),
         button("WatchBtn", (0.5, 0.35), (340, 80), "WATCH  +500", "Watch_RewardedAD", font=32)])
+    # The offer is the direct ad controller's rewarded video for 500 coins, in place of the ad
+    # manager's (one press, one ad).
+    ad_offer = action("ShowRewardedVideo", 0, component="AdsScriptLink")
     offer_page = box("Offer_Opt", (0.5, 0.42), (760, 300), CARD, children=[
         label("Text", (0.5, 0.72), (700, 60), "Today's offer: free coins for a video", 30),
-        button("OfferBtn", (0.5, 0.35), (340, 80), "GET OFFER", "Watch_RewardedAD", font=32)])
+        button("OfferBtn", (0.5, 0.35), (340, 80), "GET OFFER", font=32, actions=[ad_offer])])
     return panel("ShopPannel", "SHOP", [
         tab_button("Coins_Btn", "COINS", "OpenCoin_Optn", -140), tab_button("Offer_Btn", "OFFER", "OpenOffer_Optn", 140),
         coins_page, offer_page, coin_label("Coins", (0.89, TOP_ROW)),
@@ -394,7 +397,8 @@ def scene():
         forecourt_with_target(),
         {"name": "MenuManager", "components": [
             {"type": "AudioSource"},
-            menu_component()]},
+            menu_component(),
+            {"type": "AdsScriptLink"}]},
         canvas(),
     ]}
 
