@@ -464,15 +464,26 @@ def text(name, anchor, size, value, font, **obj):
     return o
 
 
-def button(name, anchor, size, label, op, colour=(0.95, 0.7, 0.1, 1), target=("/Vehicle", "GamePlay"), arg=None, **obj):
+def button(name, anchor, size, label, op, colour=(0.95, 0.7, 0.1, 1), target=("/Vehicle", "GamePlay"), arg=None,
+           ad_hook=None, **obj):
     action = {"target": target[0], "component": target[1], "op": op}
     if arg is not None:
         action["arg"] = arg
+    actions = [action] if op else []
+    if ad_hook:
+        actions.append(ad_hook_action(ad_hook))
     o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)},
-                                      {"type": "Button", "onClick": [action] if op else []}],
+                                      {"type": "Button", "onClick": actions}],
          "children": [text("Label", (0.5, 0.5), size, label, 30)]}
     o.update(obj)
     return o
+
+
+# A level hook of the direct ad controller, reached through the canvas's AdsScriptLink. Hooks sit
+# only on buttons whose own action asks for no full-screen ad (the pause button already asks the
+# ad manager for an interstitial), so one press never puts two ads on screen.
+def ad_hook_action(hook):
+    return {"target": "/GameCanvas", "component": "AdsScriptLink", "op": hook}
 
 
 def panel(name, title, buttons, active=False, extra=None):
@@ -485,23 +496,28 @@ def hud():
         {"type": "Canvas", "referenceResolution": [1280, 720]},
         {"type": "PauseGame", "Paused": "/GameCanvas/Paused", "SettingPannel": "/GameCanvas/SettingPannel",
          "ster": "/GameCanvas/SettingPannel/ster", "tillt": "/GameCanvas/SettingPannel/tillt",
-         "Both": "/GameCanvas/SettingPannel/Both"}], "children": [
+         "Both": "/GameCanvas/SettingPannel/Both"},
+        {"type": "AdsScriptLink"}], "children": [
         text("TimerText", (0.5, 0.94), (200, 60), "", 44),
         text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
         button("CameraBtn", (0.95, 0.8), (100, 60), "CAM", "CameraChange"),
         button("ster", (0.95, 0.68), (100, 60), "WHEEL", "Steer"),
         button("tillt", (0.95, 0.68), (100, 60), "TILT", "Tilt", active=False),
-        panel("InstructionPanel", "MISSION", [button("OkBtn", (0.5, 0.25), (260, 80), "OK", "InstExit")], active=True,
+        panel("InstructionPanel", "MISSION", [button("OkBtn", (0.5, 0.25), (260, 80), "OK", "InstExit", ad_hook="LevelPlay")],
+              active=True,
               extra=[text("InsText", (0.5, 0.48), (900, 200), "", 40)]),
         pause_button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"),
-        panel("LevelCompletePanel", "LEVEL COMPLETE", [pause_button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next"),
-                                                      pause_button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame"),
-                                                      pause_button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home")]),
-        panel("GameOverPanel", "LEVEL FAILED", [pause_button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame"),
-                                                pause_button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home")]),
+        panel("LevelCompletePanel", "LEVEL COMPLETE",
+              [pause_button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next", ad_hook="LevelComplete"),
+               pause_button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelComplete"),
+               pause_button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelComplete")]),
+        panel("GameOverPanel", "LEVEL FAILED",
+              [pause_button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelFail"),
+               pause_button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
         panel("Paused", "PAUSED", [pause_button("ResumeBtn", (0.5, 0.5), (300, 76), "RESUME", "ResumeGame"),
-                                   pause_button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame"),
-                                   pause_button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home"),
+                                   pause_button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame",
+                                                ad_hook="LevelPause"),
+                                   pause_button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
                                    pause_button("SettingsBtn", (0.35, 0.2), (220, 70), "CONTROLS", "OpenSettingPannel"),
                                    pause_button("MoreBtn", (0.65, 0.2), (220, 70), "MORE GAMES", "OpenUrl",
                                                 arg=MORE_GAMES_URL)]),
@@ -516,8 +532,8 @@ def hud():
 MORE_GAMES_URL = "https://play.google.com/store/apps/developer?id=Haybarrow+Games"
 
 
-def pause_button(name, anchor, size, label, op, arg=None, **obj):
-    return button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=arg, **obj)
+def pause_button(name, anchor, size, label, op, arg=None, ad_hook=None, **obj):
+    return button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=arg, ad_hook=ad_hook, **obj)
 
 
 # --- the time of day and the weather chosen in the menu -----------------------------------------

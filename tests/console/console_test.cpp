@@ -14,6 +14,15 @@
 
 namespace {
 
+// An asset held by value, as a named material is.
+struct NamedAsset {
+  std::string name;
+  float weight = 0;
+  static void Reflect(engine::RecordBuilder<NamedAsset>& r) {
+    r.Field("name", &NamedAsset::name).Field("weight", &NamedAsset::weight);
+  }
+};
+
 class Probe : public engine::Component {
  public:
   int count = 0;
@@ -25,6 +34,7 @@ class Probe : public engine::Component {
   std::vector<Probe*> peers;
   engine::Vec3 offset{0, 0, 0};
   engine::Material look;
+  NamedAsset asset{"Mud_Mat", 2};
   int enables = 0, disables = 0;
   static inline Probe* instance = nullptr;
   std::string awakeTexture;  // what the component saw when it was created
@@ -62,6 +72,7 @@ class ConsoleTest : public ::testing::Test {
           .Field("peers", &Probe::peers)
           .Field("offset", &Probe::offset)
           .Field("look", &Probe::look)
+          .Field("asset", &Probe::asset)
           .Static("instance", &Probe::instance)
           .State("awakeTexture", &Probe::awakeTexture)
           .State("enables", &Probe::enables)
@@ -354,6 +365,8 @@ TEST_F(ConsoleTest, PathsReachVectorsRecordsAndThroughComponentReferences) {
            "expect position Probe.peers[1] 0 5 0",
            "expect visible Probe.instance.peers[1] on",
            "expect field Probe.label \"{Probe.offset}\"",
+           "expect field Probe.asset.name \"{Probe.asset}\"",
+           "expect field Probe.asset.weight {Probe.asset.weight}",
        }) {
     std::string out = Run(line);
     bool expectation = std::string_view(line).rfind("expect", 0) == 0;

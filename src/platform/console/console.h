@@ -21,7 +21,7 @@
 
 namespace console {
 
-// One parsed command line: words after quoting and {Type.Field} substitution.
+// One parsed command line: words after quoting and {…} substitution.
 struct Line {
   int number = 0;
   std::string text;
@@ -56,6 +56,8 @@ class Console {
   void AddInFlight(const std::string& what, std::function<size_t()> count);
   // A `{NAME}` a word may hold, replaced by VALUE's result when the command runs: "http.url".
   void AddVariable(const std::string& name, std::function<std::string()> value);
+  // `move REF …` calls every listener after it placed the object (a rigid body comes to rest).
+  void AddMoveListener(std::function<void(engine::GameObject&)> listener) { moveListeners_.push_back(std::move(listener)); }
 
   // Runs one line of a script (blank and comment lines do nothing).
   void Execute(const std::string& text, int number);
@@ -67,15 +69,11 @@ class Console {
   double frameSeconds() const { return 1.0 / fps_; }
   engine::Engine& engine() { return engine_; }
 
+  // Helpers for extensions.
+  void RunFrames(int count);
   // Compares a reflected value with the words WANT (one, or a vector's components).
   Outcome CompareValue(const engine::Value& got, const engine::TypeDesc& desc, const std::vector<std::string>& want,
                        double tolerance) const;
-
-  // `move REF …` calls every listener after it placed the object (a rigid body comes to rest).
-  void AddMoveListener(std::function<void(engine::GameObject&)> listener) { moveListeners_.push_back(std::move(listener)); }
-
-  // Helpers for extensions.
-  void RunFrames(int count);
   // Takes a closing "~T" off WORDS into TOLERANCE (1e-4 without one); false when T is no number.
   bool TakeTolerance(std::vector<std::string>& words, double& tolerance) const;
   // The first component of TYPE (a registered name) on OBJECT, or nullptr and why.
