@@ -7,6 +7,11 @@ The 3D part is a farm forecourt: a turntable carrying the three garage pickups (
 time), the garage camera orbiting it, a tractor circling it and crows circling the windmill.
 The UI is one canvas; every panel is a child of it, laid out on anchors so it fits any window.
 
+Adding to the menu: a window of its own (shown by a button) is a function returning its node,
+added to the list in canvas() with "active": False; something that belongs on the main panel
+(a native-ad card fits in the free column at the right, below the coins) goes into the list
+main_panel() returns. Bind buttons with action(op, arg, target, component).
+
 Prices: the second pickup's offer (Buy2) calls Buy_Vehicle 1, which takes Vehicle1_Price, and
 the third pickup's offer (Buy3) calls Buy_Vehicle 2, which takes Vehicle2_Price, while the
 garage shows Vehicle2_Price and Vehicle3_Price for them. All three prices are therefore the same,
