@@ -5,6 +5,7 @@
 #include "platform/adnet/console_words.h"
 #include "platform/adnet/engine_link.h"
 #include "platform/engine/builtin.h"
+#include "platform/net/http_client.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
 #include "platform/vehicle/vehicle_types.h"
@@ -23,7 +24,9 @@ Session::Session(engine::Engine& engine, const Options& options)
     : engine_(engine),
       options_(options),
       physics_(physics::World::Install(engine)),
-      ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)) {
+      ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)),
+      http_(net::HttpClient::Install(engine)) {
+  http_->SetPaceFrames(options.headless);
   if (options.bot) SetBotEnabled(engine, true);
 }
 

@@ -12,6 +12,9 @@ class EngineLink;
 namespace physics {
 class World;
 }
+namespace net {
+class HttpClient;
+}
 
 namespace app {
 
@@ -31,6 +34,7 @@ class Session {
   Options options_;
   std::unique_ptr<physics::World> physics_;
   std::unique_ptr<adnet::EngineLink> ads_;  // the simulated ad network
+  std::unique_ptr<net::HttpClient> http_;
 };
 
 }  // namespace app

@@ -2,10 +2,12 @@
 
 #include "game/ads/mediation/MediationTypes.h"
 #include "game/missions/MissionTypes.h"
+#include "game/promo/PromoTypes.h"
 #include "game/shell/ShellTypes.h"
 
 void RegisterGameTypes(engine::Registry& registry) {
   RegisterShellTypes(registry);
   RegisterMediationTypes(registry);
   RegisterMissionTypes(registry);
+  RegisterPromoTypes(registry);
 }
