@@ -1,7 +1,9 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/mediation/MediationTypes.h"
+#include "game/menus/MenuTypes.h"
 #include "game/missions/MissionTypes.h"
+#include "game/missions/MotionTypes.h"
 #include "game/promo/PromoTypes.h"
 #include "game/shell/ShellTypes.h"
 
@@ -9,5 +11,7 @@ void RegisterGameTypes(engine::Registry& registry) {
   RegisterShellTypes(registry);
   RegisterMediationTypes(registry);
   RegisterMissionTypes(registry);
+  RegisterMotionTypes(registry);
+  RegisterMenuTypes(registry);
   RegisterPromoTypes(registry);
 }
