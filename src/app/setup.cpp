@@ -6,6 +6,7 @@
 #include "platform/adnet/engine_link.h"
 #include "platform/analytics_sdk/console_words.h"
 #include "platform/engine/builtin.h"
+#include "platform/net/console_words.h"
 #include "platform/net/http_client.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
@@ -28,6 +29,7 @@ Session::Session(engine::Engine& engine, const Options& options)
       ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)),
       http_(net::HttpClient::Install(engine)) {
   http_->SetPaceFrames(options.headless);
+  http_->SetLoopbackOnly(options.headless);
   if (options.bot) SetBotEnabled(engine, true);
 }
 
@@ -37,6 +39,7 @@ void Session::SetScripted(bool scripted) { ads_->SetDeterministic(scripted || op
 
 void Session::AddConsoleWords(console::Console& console) {
   adnet::AddAdnetWords(console, ads_->simulator());
+  net::AddHttpWords(console, *http_);
   analytics_sdk::AddAnalyticsWords(console);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;

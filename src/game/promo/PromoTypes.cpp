@@ -2,6 +2,7 @@
 
 #include "game/promo/NativeAdsHandler.h"
 #include "game/promo/SelfCrossPromotionHandler.h"
+#include "game/promo/WindowSwitch.h"
 
 namespace {
 
@@ -28,4 +29,7 @@ void RegisterPromoTypes(engine::Registry& r) {
                                           t.Field("OkBtn", &SelfCrossPromotionHandler::OkBtn)
                                               .Field("PromoWindow", &SelfCrossPromotionHandler::PromoWindow);
                                         });
+  r.Register<WindowSwitch>("WindowSwitch", [](engine::TypeBuilder<WindowSwitch>& t) {
+    t.Field("window", &WindowSwitch::window).Op("Open", &WindowSwitch::Open).Op("Close", &WindowSwitch::Close);
+  });
 }

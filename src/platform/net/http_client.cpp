@@ -1,6 +1,9 @@
 #include "platform/net/http_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -65,6 +68,38 @@ std::string StandardReason(long status) {
   }
 }
 
+bool IsLoopbackHost(const std::string& host) {
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
+
+// The host of URL; empty when it has none.
+std::string HostOf(const std::string& url) {
+  std::string host;
+  CURLU* parsed = curl_url();
+  char* part = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+    host = part;
+  }
+  curl_free(part);
+  curl_url_cleanup(parsed);
+  return host;
+}
+
+// Refuses sockets to anything but the loopback address (a redirect may lead elsewhere).
+curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->loopbackOnly) {
+    bool loopback = false;
+    if (address->family == AF_INET)
+      loopback = (ntohl(reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr.s_addr) >> 24) == 127;
+    else if (address->family == AF_INET6)
+      loopback = IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr);
+    if (!loopback) return CURL_SOCKET_BAD;
+  }
+  return socket(address->family, address->socktype, address->protocol);
+}
+
 }  // namespace
 
 std::string StatusError(long status, const std::string& reason) {
@@ -109,6 +144,15 @@ std::shared_ptr<Transfer> HttpClient::Start(const std::string& url, BodyKind kin
   t->kind = kind;
   t->cap = kind == BodyKind::Text ? limits.textCap : limits.bytesCap;
   t->errorBuffer.assign(CURL_ERROR_SIZE, '\0');
+  t->loopbackOnly = loopbackOnly_;
+  if (loopbackOnly_) {
+    std::string host = HostOf(url);
+    if (!host.empty() && !IsLoopbackHost(host)) {
+      t->done = true;
+      t->error = "host " + host + " is out of reach: this run reaches 127.0.0.1 only";
+      return t;
+    }
+  }
   CURL* easy = curl_easy_init();
   if (!easy) {
     t->done = true;
@@ -132,6 +176,8 @@ std::shared_ptr<Transfer> HttpClient::Start(const std::string& url, BodyKind kin
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer.data());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, t.get());
   t->easy = easy;
   curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
   active_.push_back(t);

@@ -43,6 +43,7 @@ struct Transfer {
   bool overCap = false;
   void* easy = nullptr;  // CURL*, owned by the client while in flight
   std::vector<char> errorBuffer;
+  bool loopbackOnly = false;
 };
 
 class HttpClient : public engine::FrameHook {
@@ -66,6 +67,9 @@ class HttpClient : public engine::FrameHook {
   // Headless runs go faster than real time; there a frame with transfers in flight waits up to its
   // own duration for the network, so seconds of the script stay seconds of the network.
   void SetPaceFrames(bool pace) { paceFrames_ = pace; }
+  // Headless runs are tests: they reach the loopback address only, never the internet, so what
+  // they do never depends on the network around them.
+  void SetLoopbackOnly(bool loopbackOnly) { loopbackOnly_ = loopbackOnly; }
 
  private:
   explicit HttpClient(engine::Engine& engine);
@@ -75,6 +79,7 @@ class HttpClient : public engine::FrameHook {
   void* multi_ = nullptr;  // CURLM*
   std::vector<std::shared_ptr<Transfer>> active_;
   bool paceFrames_ = false;
+  bool loopbackOnly_ = false;
 };
 
 // What a timed sequence holds: one GET; cancelled when dropped before it ended.
