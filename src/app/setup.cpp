@@ -8,8 +8,10 @@
 #include "platform/engine/builtin.h"
 #include "platform/net/console_words.h"
 #include "platform/net/http_client.h"
+#include "platform/physics/console_words.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
+#include "platform/vehicle/console_words.h"
 #include "platform/vehicle/vehicle_types.h"
 
 namespace app {
@@ -38,6 +40,8 @@ Session::~Session() = default;
 void Session::SetScripted(bool scripted) { ads_->SetDeterministic(scripted || options_.headless); }
 
 void Session::AddConsoleWords(console::Console& console) {
+  physics::AddPhysicsWords(console);
+  vehicle::AddVehicleWords(console);
   adnet::AddAdnetWords(console, ads_->simulator());
   net::AddHttpWords(console, *http_);
   analytics_sdk::AddAnalyticsWords(console);

@@ -52,6 +52,29 @@ void Dispatcher::Post(std::function<void()> work) {
   pending_.push_back(std::move(work));
 }
 
+namespace keys {
+namespace {
+
+constexpr std::pair<std::string_view, int> kNamed[] = {{"up", kUp}, {"down", kDown}, {"left", kLeft},
+                                                       {"right", kRight}, {"w", kW}, {"a", kA},
+                                                       {"s", kS}, {"d", kD}, {"space", kSpace}};
+
+}  // namespace
+
+int ByName(std::string_view name) {
+  for (const auto& [n, code] : kNamed)
+    if (n == name) return code;
+  return -1;
+}
+
+std::string Names() {
+  std::string out;
+  for (const auto& [n, code] : kNamed) out += (out.empty() ? "" : "|") + std::string(n);
+  return out;
+}
+
+}  // namespace keys
+
 size_t Dispatcher::PendingCount() const {
   std::lock_guard lock(mutex_);
   return pending_.size();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,26 @@ struct Touch {
   Vec2 deltaPosition{0, 0};
   TouchPhase phase = TouchPhase::Began;
 };
+
+// Keys as the desktop window reports them (SDL scancodes) to Input::KeyHeld.
+namespace keys {
+
+inline constexpr int kA = 4;
+inline constexpr int kD = 7;
+inline constexpr int kS = 22;
+inline constexpr int kW = 26;
+inline constexpr int kSpace = 44;
+inline constexpr int kRight = 79;
+inline constexpr int kLeft = 80;
+inline constexpr int kDown = 81;
+inline constexpr int kUp = 82;
+
+// The code of a key by its name ("up", "w", "space"), or -1.
+int ByName(std::string_view name);
+// The names ByName knows, separated by '|'.
+std::string Names();
+
+}  // namespace keys
 
 class Input {
  public:
