@@ -237,3 +237,26 @@ TEST_F(Http, TheServerCountsAndDelaysEachPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Http, ALoopbackOnlyClientReachesNothingElse) {
+  client_->SetLoopbackOnly(true);
+  server_.Set("/ok", Body("here"));
+  server_.Set("/away", Redirect("http://10.255.255.1:9/x"));
+  struct Case {
+    std::string url;
+    bool ok;
+  };
+  for (const Case& c : {Case{Url("/ok"), true}, Case{"http://localhost:" + std::to_string(server_.port()) + "/ok", true},
+                        Case{"https://promo.example.com/d.json", false}, Case{"http://10.255.255.1:9/", false},
+                        Case{Url("/away"), false}}) {
+    SCOPED_TRACE(c.url);
+    auto t = client_->Start(c.url, net::BodyKind::Text);
+    Await(t);
+    ASSERT_TRUE(t->done);
+    EXPECT_EQ(t->error.empty(), c.ok) << t->error;
+  }
+}
+
+}  // namespace
