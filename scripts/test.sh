@@ -67,6 +67,7 @@ fuzz_run() {  # TARGET MAX_LEN SEED_DIR...
 }
 fuzz_run fuzz_scene_loader 16384 "$root/assets/scenes"
 fuzz_run fuzz_console_script 4096 "$root/tests/scenarios"
+fuzz_run fuzz_promo_descriptor 65536 "$root/fuzz/descriptor_seeds" "$root/assets/promo"
 
 pct=$(( total > 0 ? (100 * (total - failed)) / total : 0 ))
 # CTest's summary line, for both runs together, comes last.
