@@ -323,8 +323,23 @@ void Console::Execute(const std::string& text, int number) {
 }
 
 int Console::RunScript(std::istream& in) {
+  // A file of no line ends (/dev/zero) would otherwise be read into memory for ever.
+  constexpr size_t kMaxLine = 64 * 1024;
   int number = 0;
-  for (std::string text; std::getline(in, text);) Execute(text, ++number);
+  std::string text;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    if (c != '\n') {
+      text += char(c);
+      if (text.size() <= kMaxLine) continue;
+      ++failed_;
+      out_ << "FAIL " << number + 1 << ": a line longer than " << kMaxLine << " characters; the script stops here\n";
+      text.clear();
+      break;
+    }
+    Execute(text, ++number);
+    text.clear();
+  }
+  if (!text.empty()) Execute(text, ++number);
   out_ << passed_ << " passed, " << failed_ << " failed\n";
   out_.flush();
   return failed_;

@@ -120,7 +120,9 @@ class App {
 
   // Hands URL to the desktop's opener (never through a shell) when launching is on;
   // every URL is recorded either way.
+  // Only absolute http and https addresses reach the opener; the rest are logged and dropped.
   void OpenURL(const std::string& url);
+  static bool IsOpenableUrl(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return opened_; }
   bool launchUrls = false;
 
@@ -140,6 +142,8 @@ class App {
   std::vector<std::string> opened_;
   std::filesystem::path dataPath_;
   std::chrono::system_clock::duration clockOffset_{0};
+  static std::filesystem::path FindOpener();
+  std::filesystem::path opener_ = FindOpener();
 };
 
 class Random {
