@@ -21,6 +21,7 @@ import json
 import os
 
 import make_gameplay_scene as gameplay
+import promo_panels
 from pickups import TYRE, part, pickup_model
 
 VEHICLE_PRICE = 2000
@@ -144,8 +145,10 @@ def main_panel():
     title = [label("Logo", (0.02, 0.75), (620, 100), "HAYBARROW", 76, CREAM, "MiddleLeft", pivot=(0, 0.5)),
              label("Tagline", (0.02, 0.67), (620, 40), "pickups, tractors and a long day of farm work", 24,
                    [1, 1, 1, 0.9], "MiddleLeft", (6, 0), pivot=(0, 0.5))]
-    # The right-hand column is left free below the coins for a native-ad card.
-    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, TOP_ROW))], active=True,
+    # The right-hand column below the coins holds the native-ad card and the more-apps button.
+    promo = [promo_panels.native_ad_panel(CANVAS + "/Main_Pannel", anchor=(0.86, 0.47)),
+             promo_panels.more_apps_button(CANVAS + "/MoreAppsWindow", anchor=(0.86, 0.22))]
+    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, TOP_ROW))] + promo, active=True,
                  backdrop=False)
 
 
@@ -343,7 +346,7 @@ def loading_panel():
 def canvas():
     return node("MenuCanvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], [
         main_panel(), mode_panel(), level_panel(), unlock_all_panel(), time_panel(), weather_panel(), settings_panel(),
-        shop_panel(), garage_panel(), loading_panel()])
+        shop_panel(), garage_panel(), promo_panels.more_apps_window(CANVAS), loading_panel()])
 
 
 # --- 3D: the forecourt ----------------------------------------------------------------------------
