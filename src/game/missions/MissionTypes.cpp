@@ -3,6 +3,7 @@
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay.h"
 #include "game/missions/PauseGame.h"
+#include "game/missions/PropTypes.h"
 #include "game/missions/TowHitch.h"
 
 void RegisterMissionTypes(engine::Registry& r) {
@@ -85,4 +86,5 @@ void RegisterMissionTypes(engine::Registry& r) {
         .State("stuckTime", &DrivingBot::stuckTime)
         .State("clicks", &DrivingBot::clicks);
   });
+  RegisterPropTypes(r);
 }
