@@ -17,7 +17,7 @@ ninja -C "$asan" -j "$jobs"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_SANITIZE=thread \
   -DHB_BENCH=OFF -DHB_TSAN_ONLY=ON "${launcher[@]}" > /dev/null
-ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests
+ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests analytics_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/analytics_sdk/analytics.h"
+#include "platform/analytics_sdk/console_words.h"
 #include "platform/console/console.h"
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
@@ -41,6 +42,7 @@ class ConsoleTest : public ::testing::Test {
     std::filesystem::remove_all(data_);
     engine_ = std::make_unique<engine::Engine>(engine::Engine::Options{HB_TEST_ASSETS_DIR, data_});
     console_ = std::make_unique<console::Console>(*engine_, out_);
+    analytics_sdk::AddAnalyticsWords(*console_);
   }
   void TearDown() override {
     console_.reset();

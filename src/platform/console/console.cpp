@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/analytics_sdk/analytics.h"
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
@@ -17,7 +16,6 @@ using engine::Value;
 
 Console::Console(engine::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
   logMark_ = engine::Log::Count();
-  analyticsMark_ = analytics_sdk::Analytics::Count();
   AddBuiltins();
   AddExpectations();
 }
@@ -272,7 +270,6 @@ void Console::Mark() {
   logMark_ = engine::Log::Count();
   openedMark_ = engine_.app.openedUrls().size();
   playedMark_ = engine_.audio.played().size();
-  analyticsMark_ = analytics_sdk::Analytics::Count();
   for (auto& listener : markListeners_) listener();
 }
 

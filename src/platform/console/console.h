@@ -104,7 +104,6 @@ class Console {
   size_t logMark_ = 0;
   size_t openedMark_ = 0;
   size_t playedMark_ = 0;
-  size_t analyticsMark_ = 0;
 };
 
 }  // namespace console

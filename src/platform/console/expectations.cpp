@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "platform/console/console.h"
-#include "platform/analytics_sdk/analytics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
 #include "platform/physics/rigidbody.h"
@@ -327,24 +326,7 @@ void Console::AddExpectations() {
     });
   };
   countSinceMark("opened.count", [this] { return engine_.app.openedUrls().size(); }, &openedMark_);
-  countSinceMark("analytics.count", [] { return analytics_sdk::Analytics::Count(); }, &analyticsMark_);
   countSinceMark("played", [this] { return engine_.audio.played().size(); }, &playedMark_);
-  AddExpectation("analytics", [this](const Line& l) {
-    double want = 0;
-    if ((l.words.size() != 3 && l.words.size() != 5) || (l.words.size() == 5 && !ParseNumber(l.words[4], want)))
-      return Usage("analytics \"NAME\" [PARAM V]");
-    auto events = analytics_sdk::Analytics::Logged();
-    std::string last = "no event";
-    for (size_t i = analyticsMark_; i < events.size(); ++i) {
-      const analytics_sdk::Event& e = events[i];
-      last = Quoted(e.name) + (e.parameter ? " " + *e.parameter + " " + std::to_string(e.value) : "");
-      if (e.name != l.words[2]) continue;
-      if (l.words.size() == 3 || (e.parameter && *e.parameter == l.words[3] && double(e.value) == want))
-        return Outcome::Pass();
-    }
-    std::string expected = Quoted(l.words[2]) + (l.words.size() == 5 ? " " + l.words[3] + " " + l.words[4] : "");
-    return Outcome::Fail(expected, "last " + last);
-  });
   AddExpectation("quit", [this](const Line& l) {
     bool want;
     if (l.words.size() != 3 || !ParseBool(l.words[2], want)) return Usage("quit on|off");
