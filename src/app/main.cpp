@@ -48,6 +48,13 @@ bool OpenScript(const std::string& name, std::ifstream& file, std::istream*& in)
   return true;
 }
 
+// --build named a list that build.json does not hold (the engine has logged why).
+bool BuildKnown(const engine::Engine& engine) {
+  if (!engine.buildName().empty()) return true;
+  std::fprintf(stderr, "haybarrow: no build list named '%s' (main or farm)\n", engine.options().build.c_str());
+  return false;
+}
+
 int RunScript(const app::Options& options) {
   TempDir temp;
   std::filesystem::path data = options.dataDir.empty() ? temp.path : options.dataDir;
@@ -58,7 +65,8 @@ int RunScript(const app::Options& options) {
   std::ifstream file;
   std::istream* in = nullptr;
   if (!OpenScript(options.script, file, in)) return 2;
-  engine::Engine engine({options.assets, data, options.logToStderr});
+  engine::Engine engine({options.assets, data, options.logToStderr, options.build});
+  if (!BuildKnown(engine)) return 2;
   app::Session session(engine, options);
   console::Console console(engine, std::cout);
   session.AddConsoleWords(console);
@@ -68,7 +76,9 @@ int RunScript(const app::Options& options) {
 // With no display: the bot plays every level in turn and says how each went.
 int RunBotDemo(const app::Options& options) {
   TempDir temp;
-  engine::Engine engine({options.assets, options.dataDir.empty() ? temp.path : options.dataDir, options.logToStderr});
+  engine::Engine engine(
+      {options.assets, options.dataDir.empty() ? temp.path : options.dataDir, options.logToStderr, options.build});
+  if (!BuildKnown(engine)) return 2;
   app::Session session(engine, options);  // with --bot: the bot drives
   const double frame = 1.0 / 50;
   int finished = 0;
@@ -98,7 +108,8 @@ int RunBotDemo(const app::Options& options) {
 }
 
 int RunHeadless(const app::Options& options) {
-  engine::Engine engine({options.assets, app::DataFolder(options), true});
+  engine::Engine engine({options.assets, app::DataFolder(options), true, options.build});
+  if (!BuildKnown(engine)) return 2;
   app::Session session(engine, options);
   if (options.level >= 0) {
     engine.prefs().SetInt(Keys::Level, options.level);
@@ -115,7 +126,8 @@ int RunHeadless(const app::Options& options) {
 
 #if HB_HAS_WINDOW
 int RunWindowed(const app::Options& options) {
-  engine::Engine engine({options.assets, app::DataFolder(options), options.logToStderr});
+  engine::Engine engine({options.assets, app::DataFolder(options), options.logToStderr, options.build});
+  if (!BuildKnown(engine)) return 2;
   engine.app.launchUrls = true;
   app::Session session(engine, options);
   render::ConsoleTranscript transcript(&std::cout);

@@ -39,6 +39,8 @@ std::string Usage() {
          "                      a script run gets a fresh temporary one)\n"
          "  --bot               the driving bot drives; headless, it plays every level in turn\n"
          "  --level N           open the gameplay scene on level N (stored as \"Level\")\n"
+         "  --build NAME        the build list: main (pickups, the default) or farm (tractors,\n"
+         "                      level selection and the collection levels)\n"
          "  --seconds S         headless run without a script: seconds of game to run (default 30)\n"
          "  --assets DIR        the game's assets (default: beside the binary, else the source tree)\n"
          "  --log               copy the developer log to standard error\n"
@@ -81,6 +83,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       char* end = nullptr;
       o.seconds = std::strtod(v.c_str(), &end);
       if (*end || o.seconds < 0) return error = "--seconds needs a number of seconds", false;
+    } else if (a == "--build") {
+      if (!value(o.build)) return false;
     } else if (a == "--level") {
       if (!value(v) || !ParseInt(v, o.level) || o.level < 0) return error = "--level needs a level number", false;
 #if HB_HAS_WINDOW

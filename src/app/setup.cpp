@@ -44,6 +44,12 @@ void Session::AddConsoleWords(console::Console& console) {
     SetBotEnabled(engine_, on);
     return console::Outcome::Done();
   });
+  console.AddCommand("build", [this](const console::Line& line) {
+    if (line.words.size() != 2) return console::Outcome::Error("usage: build main|farm");
+    std::string error;
+    if (!engine_.UseBuild(line.words[1], error)) return console::Outcome::Error(error);
+    return console::Outcome::Done();
+  });
 }
 
 }  // namespace app
