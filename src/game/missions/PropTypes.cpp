@@ -4,6 +4,7 @@
 #include "game/missions/CarMovenment.h"
 #include "game/missions/CheckWheel.h"
 #include "game/missions/LevelComplete.h"
+#include "game/missions/LevelFail.h"
 #include "game/missions/Passanger.h"
 #include "game/missions/SteeringWheelRotation.h"
 #include "game/missions/ThirdScript.h"
@@ -17,6 +18,7 @@ void RegisterTriggers(engine::Registry& r) {
   r.Register<LevelComplete>("LevelComplete", [](engine::TypeBuilder<LevelComplete>& t) {
     t.Field("CompletePanel", &LevelComplete::CompletePanel).Field("NextBtn", &LevelComplete::NextBtn);
   });
+  r.Register<LevelFail>("LevelFail", [](engine::TypeBuilder<LevelFail>& t) { t.State("flag", &LevelFail::flag); });
   r.Register<Passanger>("Passanger", [](engine::TypeBuilder<Passanger>& t) {
     t.State("Walk", &Passanger::Walk)
         .Static("ins", &Passanger::ins)
