@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/mediation/MediationTypes.h"
+#include "game/menus/LevelSelectionTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/shell/ShellTypes.h"
 
@@ -8,4 +9,5 @@ void RegisterGameTypes(engine::Registry& registry) {
   RegisterShellTypes(registry);
   RegisterMediationTypes(registry);
   RegisterMissionTypes(registry);
+  RegisterLevelSelectionTypes(registry);
 }
