@@ -17,7 +17,13 @@ ninja -C "$asan" -j "$jobs"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_SANITIZE=thread \
   -DHB_BENCH=OFF -DHB_TSAN_ONLY=ON "${launcher[@]}" > /dev/null
-ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests
+ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests analytics_tests
+
+# The fuzz targets (clang, libFuzzer, ASan and UBSan) in a build of their own.
+fuzz="$root/build/fuzz"
+cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DHB_TESTS=OFF -DHB_BENCH=OFF -DHB_WINDOW=OFF "${launcher[@]}" > /dev/null
+ninja -C "$fuzz" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
@@ -40,6 +46,28 @@ for dir in "$tsan" "$asan"; do
   failed=$((failed + $(echo "$summary" | awk '{print $1}')))
   total=$((total + $(echo "$summary" | awk '{print $6}')))
 done
+# Each fuzz target runs for a bounded time (HB_FUZZ_SECONDS, 60 by default) from its seed files;
+# what it learns stays in build/fuzz/corpus, what breaks it lands in build/fuzz/crashes.
+fuzz_seconds=${HB_FUZZ_SECONDS:-60}
+fuzz_run() {  # TARGET MAX_LEN SEED_DIR...
+  local target=$1 max_len=$2
+  shift 2
+  mkdir -p "$fuzz/corpus/$target" "$fuzz/crashes"
+  total=$((total + 1))
+  if "$fuzz/bin/$target" -max_total_time="$fuzz_seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$fuzz/crashes/$target-" "$fuzz/corpus/$target" "$@" \
+      > "$fuzz/$target.log" 2>&1; then
+    echo "fuzz $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$fuzz/$target.log" | tail -n 1)"
+  else
+    echo "fuzz $target FAILED (log: $fuzz/$target.log)"
+    grep -A 30 -m 1 -e '^==[0-9]*==ERROR' -e 'runtime error' -e 'ALARM' "$fuzz/$target.log" || tail -n 30 "$fuzz/$target.log"
+    failed=$((failed + 1))
+    status=1
+  fi
+}
+fuzz_run fuzz_scene_loader 16384 "$root/assets/scenes"
+fuzz_run fuzz_console_script 4096 "$root/tests/scenarios"
+
 pct=$(( total > 0 ? (100 * (total - failed)) / total : 0 ))
 # CTest's summary line, for both runs together, comes last.
 echo "${pct}% tests passed, ${failed} tests failed out of ${total}"

@@ -4,6 +4,7 @@
 #include "game/missions/DrivingBot.h"
 #include "platform/adnet/console_words.h"
 #include "platform/adnet/engine_link.h"
+#include "platform/analytics_sdk/console_words.h"
 #include "platform/engine/builtin.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
@@ -33,6 +34,7 @@ void Session::SetScripted(bool scripted) { ads_->SetDeterministic(scripted || op
 
 void Session::AddConsoleWords(console::Console& console) {
   adnet::AddAdnetWords(console, ads_->simulator());
+  analytics_sdk::AddAnalyticsWords(console);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;
     if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))

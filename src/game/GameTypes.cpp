@@ -1,11 +1,15 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/mediation/MediationTypes.h"
+#include "game/menus/MenuTypes.h"
 #include "game/missions/MissionTypes.h"
+#include "game/missions/MotionTypes.h"
 #include "game/shell/ShellTypes.h"
 
 void RegisterGameTypes(engine::Registry& registry) {
   RegisterShellTypes(registry);
   RegisterMediationTypes(registry);
   RegisterMissionTypes(registry);
+  RegisterMotionTypes(registry);
+  RegisterMenuTypes(registry);
 }

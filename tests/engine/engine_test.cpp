@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_loader.h"
 #include "platform/engine/ui.h"
 
 namespace {
@@ -331,7 +333,7 @@ TEST_F(EngineTest, BrokenSceneFilesFailWithTheirFileAndPath) {
   for (Case c : {Case{"Broken", "broken.json"}, Case{"UnknownComponent", "/A/B: unknown component NoSuchThing"},
                  Case{"UnknownField", "/A: Probe has no configured field colour"},
                  Case{"BadReference", "/A: Probe.targets[1]: no object at /Nowhere/Else"},
-                 Case{"Missing", "missing.json: cannot be read"}}) {
+                 Case{"Missing", "missing.json: cannot be read"}, Case{"Folder", "is a folder"}}) {
     size_t mark = engine::Log::Count();
     EXPECT_FALSE(engine_->LoadSceneNow(c.scene)) << c.scene;
     auto lines = engine::Log::Since(mark);
@@ -340,6 +342,32 @@ TEST_F(EngineTest, BrokenSceneFilesFailWithTheirFileAndPath) {
     EXPECT_NE(lines.back().text.find(c.mustMention), std::string::npos) << lines.back().text;
     EXPECT_EQ(engine_->activeSceneIndex(), 1) << "the open scene stays";
     EXPECT_NE(engine_->FindPath("/Other"), nullptr);
+  }
+}
+
+TEST_F(EngineTest, SceneTreesDeeperThanTheLimitAreRefused) {
+  auto nested = [](int depth) {
+    std::string text = "{\"objects\": [";
+    for (int i = 0; i < depth; ++i) text += "{\"name\": \"N\", \"children\": [";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+  };
+  std::filesystem::path file = data_ / "nested.json";
+  struct Case {
+    int depth;
+    bool loads;
+  };
+  for (Case c : {Case{200, true}, Case{3000, false}}) {
+    std::ofstream(file) << nested(c.depth);
+    std::vector<std::unique_ptr<GameObject>> roots;
+    size_t mark = engine::Log::Count();
+    EXPECT_EQ(engine::SceneLoader::Load(*engine_, file, roots), c.loads) << c.depth;
+    EXPECT_EQ(roots.empty(), !c.loads);
+    if (!c.loads) {
+      auto lines = engine::Log::Since(mark);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_NE(lines.back().text.find("nest deeper than"), std::string::npos) << lines.back().text;
+    }
   }
 }
 

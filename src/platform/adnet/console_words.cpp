@@ -41,6 +41,7 @@ class Words : public std::enable_shared_from_this<Words> {
     });
     AddExpectations(self);
     console_.AddMarkListener([this, self] { sim_.Mark(); });
+    console_.AddInFlight("ad loads and callbacks", [this, self] { return sim_.InFlight(); });
   }
 
  private:

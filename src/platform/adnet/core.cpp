@@ -97,6 +97,16 @@ void Core::WaitIdle() {
   workIdle_.wait(lock, [this] { return stopping_ || (work_.empty() && !busy_); });
 }
 
+size_t Core::InFlight() {
+  size_t count = 0;
+  {
+    std::lock_guard lock(mutex);
+    count += pending_.size() + mainQueue_.size();
+  }
+  std::lock_guard lock(workMutex_);
+  return count + work_.size() + (busy_ ? 1 : 0);
+}
+
 void Core::PostToMain(std::function<void()> work) {
   if (hooks_.postToMain) {
     hooks_.postToMain(std::move(work));

@@ -53,6 +53,8 @@ class Core {
 
   void Tick(double realSeconds);
   void WaitIdle();
+  // Completions scheduled, queued for the worker or running there, or waiting for the main thread.
+  size_t InFlight();
   // Main-thread work for the start of the next frame; any thread.
   void PostToMain(std::function<void()> work);
   // Tells the application to pause or resume when what is on screen says so; main thread.

@@ -328,6 +328,8 @@ bool Simulator::Initialized() const {
   return core_->initAsked;
 }
 
+size_t Simulator::InFlight() const { return core_->InFlight(); }
+
 std::optional<ConsentRequestParameters> Simulator::LastConsentRequest() const {
   std::lock_guard lock(core_->mutex);
   return core_->lastConsentRequest;

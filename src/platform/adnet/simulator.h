@@ -150,6 +150,8 @@ class Simulator {
   int Forms() const;
   // Whether the network was asked to initialise.
   bool Initialized() const;
+  // Loads, initialisation and callbacks not yet delivered (the console's `settle` waits for 0).
+  size_t InFlight() const;
   // The parameters of the latest consent update, if any.
   std::optional<ConsentRequestParameters> LastConsentRequest() const;
 

@@ -15,6 +15,13 @@ namespace {
 
 Outcome Usage(const std::string& usage) { return Outcome::Error("usage: " + usage); }
 
+// The value words from FIRST on: one word, or a vector's components, one a word.
+std::string ValueText(const Line& l, size_t first) {
+  std::string text;
+  for (size_t i = first; i < l.words.size(); ++i) text += (i > first ? " " : "") + l.words[i];
+  return text;
+}
+
 }  // namespace
 
 void Console::AddBuiltins() {
@@ -237,31 +244,29 @@ void Console::AddBuiltins() {
   });
 
   AddCommand("set", [this](const Line& l) {
-    if (l.words.size() != 3) return Usage("set Type.Field V");
-    FieldPath path;
+    if (l.words.size() < 3) return Usage("set Type.Field V");
+    engine::FieldPath path;
+    engine::Component* root = nullptr;
     std::string err;
-    if (!ResolveField(l.words[1], path, err)) return Outcome::Error(err);
-    err = WriteField(path, l.words[2]);
+    if (!ResolvePath(l.words[1], path, root, err)) return Outcome::Error(err);
+    if (l.words.size() != 3 && engine::PathDesc(path).kind != engine::Kind::Vector) return Usage("set Type.Field V");
+    err = engine::WritePathText(path, root, ValueText(l, 2));
     return err.empty() ? Outcome::Done() : Outcome::Error(err);
   });
   AddCommand("override", [this](const Line& l) {
-    if (l.words.size() != 3) return Usage("override Type.Field V");
-    size_t dot = l.words[1].find('.');
-    if (dot == std::string::npos) return Usage("override Type.Field V");
-    std::string typeName = l.words[1].substr(0, dot), fieldText = l.words[1].substr(dot + 1);
-    const engine::TypeInfo* type = engine::Registry::Get().Find(typeName);
-    if (!type) return Outcome::Error("unknown type " + typeName);
-    std::string name;
-    std::optional<size_t> index;
-    if (!engine::SplitIndex(fieldText, name, index)) return Outcome::Error("bad field " + fieldText);
-    const engine::FieldInfo* field = type->FindField(name);
-    if (!field || !field->configured || field->isStatic)
-      return Outcome::Error(typeName + " has no configured field " + name);
-    const engine::TypeDesc& desc = index && field->desc.element ? *field->desc.element : field->desc;
-    Value v;
+    if (l.words.size() < 3) return Usage("override Type.Field V");
+    engine::FieldPath path;
     std::string err;
-    if (!engine::ParseValueText(desc, l.words[2], v, err)) return Outcome::Error(err);
-    engine_.overrides().push_back({typeName, fieldText, l.words[2]});
+    if (!engine::ParseFieldPath(l.words[1], path, err)) return Outcome::Error(err);
+    if (l.words.size() != 3 && engine::PathDesc(path).kind != engine::Kind::Vector)
+      return Usage("override Type.Field V");
+    const engine::FieldInfo& field = engine::PathField(path);
+    if (!field.configured || field.isStatic)
+      return Outcome::Error(path.type->name + " has no configured field " + field.name);
+    Value v;
+    std::string text = ValueText(l, 2);
+    if (!engine::ParseValueText(engine::PathDesc(path), text, v, err)) return Outcome::Error(err);
+    engine_.overrides().push_back({path.type->name, l.words[1].substr(l.words[1].find('.') + 1), text});
     return Outcome::Done();
   });
 
@@ -269,6 +274,18 @@ void Console::AddBuiltins() {
     double v;
     if (l.words.size() != 2 || !ParseNumber(l.words[1], v) || v < 0) return Usage("timescale V");
     engine_.time.SetTimeScale(float(v));
+    return Outcome::Done();
+  });
+
+  AddCommand("settle", [this](const Line& l) {
+    double limit = 10;
+    if (l.words.size() > 2 || (l.words.size() == 2 && (!ParseNumber(l.words[1], limit) || limit < 0)))
+      return Usage("settle [S]");
+    int frames = int(std::ceil(limit * fps_ - 1e-9));
+    for (int i = 0; i < frames && !InFlightNow().empty(); ++i) RunFrames(1);
+    std::string busy = InFlightNow();
+    if (!busy.empty())
+      return Outcome::Error("still in flight after " + (l.words.size() == 2 ? l.words[1] : std::string("10")) + " s: " + busy);
     return Outcome::Done();
   });
 

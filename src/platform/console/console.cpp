@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/analytics_sdk/analytics.h"
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
@@ -17,13 +16,47 @@ using engine::Value;
 
 Console::Console(engine::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
   logMark_ = engine::Log::Count();
-  analyticsMark_ = analytics_sdk::Analytics::Count();
   AddBuiltins();
   AddExpectations();
+  AddFileWords();
+  AddVariable("data.path", [this] { return engine_.app.dataPath().string(); });
+  AddInFlight("main-thread work", [this] { return engine_.dispatcher.PendingCount(); });
 }
 
 void Console::AddCommand(const std::string& word, Handler handler) { commands_[word] = std::move(handler); }
 void Console::AddExpectation(const std::string& word, Handler handler) { expectations_[word] = std::move(handler); }
+void Console::AddInFlight(const std::string& what, std::function<size_t()> count) {
+  inFlight_.emplace_back(what, std::move(count));
+}
+void Console::AddVariable(const std::string& name, std::function<std::string()> value) {
+  variables_[name] = std::move(value);
+}
+
+std::string Console::InFlightNow() const {
+  std::string out;
+  for (const auto& [what, count] : inFlight_)
+    if (size_t n = count(); n > 0) out += (out.empty() ? "" : ", ") + what + ": " + std::to_string(n);
+  return out;
+}
+
+bool Console::DataFile(const std::string& name, std::filesystem::path& file, std::string& error) const {
+  std::filesystem::path relative(name);
+  if (name.empty()) return error = "a file needs a name", false;
+  if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
+    return error = name + " is outside the data folder (an absolute path)", false;
+  for (const auto& part : relative)
+    if (part == "..") return error = name + " is outside the data folder (it climbs out with ..)", false;
+  std::filesystem::path root = engine_.app.dataPath();
+  file = root / relative;
+  // A link inside the folder may still point out of it.
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+  std::filesystem::path realRoot = std::filesystem::weakly_canonical(root, ec);
+  if (ec) return error = "cannot resolve " + name + ": " + ec.message(), false;
+  auto [rootEnd, fileAt] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+  if (rootEnd != realRoot.end()) return error = name + " leads outside the data folder", false;
+  return true;
+}
 
 // --- parsing ---------------------------------------------------------------------------
 
@@ -81,122 +114,20 @@ engine::Component* Console::FirstOf(const engine::TypeInfo& type) const {
   return nullptr;
 }
 
-bool Console::ResolveField(const std::string& text, FieldPath& path, std::string& error) {
-  size_t dot = text.find('.');
-  if (dot == std::string::npos) return error = "expected Type.Field, got " + text, false;
-  std::string typeName = text.substr(0, dot);
-  path.type = engine::Registry::Get().Find(typeName);
-  if (!path.type) return error = "unknown type " + typeName, false;
-
-  // Split the rest into segments "Name[3][1]" separated by dots.
-  std::string rest = text.substr(dot + 1);
-  std::vector<std::string> segments;
-  std::stringstream ss(rest);
-  for (std::string seg; std::getline(ss, seg, '.');) segments.push_back(seg);
-  if (segments.empty() || segments[0].empty()) return error = "expected Type.Field, got " + text, false;
-
-  bool first = true;
-  for (const std::string& seg : segments) {
-    size_t open = seg.find('[');
-    std::string name = seg.substr(0, open);
-    if (name.empty()) return error = "bad field name in " + text, false;
-    if (first) {
-      path.field = path.type->FindField(name);
-      if (!path.field) return error = typeName + " has no field " + name, false;
-      first = false;
-    } else {
-      path.steps.emplace_back(name);
-    }
-    while (open != std::string::npos) {
-      size_t close = seg.find(']', open);
-      if (close == std::string::npos) return error = "unclosed [ in " + text, false;
-      double index = 0;
-      if (!ParseNumber(seg.substr(open + 1, close - open - 1), index) || index < 0 || index != std::floor(index))
-        return error = "bad index in " + text, false;
-      path.steps.emplace_back(size_t(index));
-      open = seg.find('[', close);
-    }
-  }
-  if (!path.field->isStatic) {
-    path.instance = FirstOf(*path.type);
-    if (!path.instance) return error = "no " + typeName + " in the loaded scenes", false;
-  }
+bool Console::ResolvePath(const std::string& text, engine::FieldPath& path, engine::Component*& root,
+                          std::string& error) {
+  if (!engine::ParseFieldPath(text, path, error)) return false;
+  root = nullptr;
+  if (path.isStatic()) return true;
+  root = FirstOf(*path.type);
+  if (!root) return error = "no " + path.type->name + " in the loaded scenes", false;
   return true;
 }
 
-bool Console::ReadField(const FieldPath& path, Value& value, engine::TypeDesc& desc, std::string& error) {
-  value = path.field->get(path.instance);
-  desc = path.field->desc;
-  for (const auto& step : path.steps) {
-    if (std::holds_alternative<size_t>(step)) {
-      size_t i = std::get<size_t>(step);
-      if (!value.is<Value::List>()) return error = "not a list", false;
-      const auto& list = value.as<Value::List>();
-      if (i >= list.size()) return error = "index " + std::to_string(i) + " past the end (" + std::to_string(list.size()) + ")", false;
-      Value next = list[i];
-      value = std::move(next);
-      engine::TypeDesc element = desc.element ? *desc.element : engine::TypeDesc{engine::Kind::Float};
-      desc = element;
-    } else {
-      const std::string& name = std::get<std::string>(step);
-      if (!value.is<Value::Record>() || !desc.record) return error = name + ": not a record", false;
-      bool found = false;
-      for (const auto& [n, v] : value.as<Value::Record>())
-        if (n == name) {
-          Value next = v;
-          value = std::move(next);
-          found = true;
-          break;
-        }
-      if (!found) return error = "no field " + name, false;
-      engine::TypeDesc fd;
-      for (const engine::FieldInfo& f : *desc.record)
-        if (f.name == name) fd = f.desc;
-      desc = fd;
-    }
-  }
-  return true;
-}
-
-// Writes TEXT into the field path: the whole field value is rebuilt and set at once.
-std::string Console::WriteField(const FieldPath& path, const std::string& text) {
-  Value whole = path.field->get(path.instance);
-  std::function<std::string(Value&, const engine::TypeDesc&, size_t)> write =
-      [&](Value& at, const engine::TypeDesc& desc, size_t stepIndex) -> std::string {
-    if (stepIndex == path.steps.size()) {
-      Value parsed;
-      std::string err;
-      if (!engine::ParseValueText(desc, text, parsed, err)) return err;
-      at = parsed;
-      return {};
-    }
-    const auto& step = path.steps[stepIndex];
-    if (std::holds_alternative<size_t>(step)) {
-      size_t i = std::get<size_t>(step);
-      if (!at.is<Value::List>() || !desc.element) return "not a list";
-      Value::List list = at.as<Value::List>();
-      if (i >= list.size()) return "index " + std::to_string(i) + " past the end (" + std::to_string(list.size()) + ")";
-      std::string err = write(list[i], *desc.element, stepIndex + 1);
-      at = std::move(list);
-      return err;
-    }
-    const std::string& name = std::get<std::string>(step);
-    if (!at.is<Value::Record>() || !desc.record) return name + ": not a record";
-    Value::Record rec = at.as<Value::Record>();
-    for (auto& [n, v] : rec)
-      if (n == name) {
-        engine::TypeDesc fd;
-        for (const engine::FieldInfo& f : *desc.record)
-          if (f.name == name) fd = f.desc;
-        std::string err = write(v, fd, stepIndex + 1);
-        at = std::move(rec);
-        return err;
-      }
-    return "no field " + name;
-  };
-  std::string err = write(whole, path.field->desc, 0);
-  if (!err.empty()) return err;
-  return path.field->set(path.instance, whole);
+bool Console::ReadPath(const std::string& text, Value& value, engine::TypeDesc& desc, std::string& error) {
+  engine::FieldPath path;
+  engine::Component* root = nullptr;
+  return ResolvePath(text, path, root, error) && engine::ReadPath(path, root, value, desc, error);
 }
 
 bool Console::Substitute(std::string& word, std::string& error) {
@@ -206,18 +137,36 @@ bool Console::Substitute(std::string& word, std::string& error) {
     size_t close = word.find('}', open);
     if (close == std::string::npos) return true;  // a lone brace is just text
     std::string ref = word.substr(open + 1, close - open - 1);
-    if (ref.find('.') == std::string::npos || !engine::Registry::Get().Find(ref.substr(0, ref.find('.')))) {
-      from = close + 1;
-      continue;
+    std::string text;
+    if (auto variable = variables_.find(ref); variable != variables_.end()) {
+      text = variable->second();
+    } else {
+      bool count = !ref.empty() && ref[0] == '#';
+      std::string path = count ? ref.substr(1) : ref;
+      size_t dot = path.find('.');
+      if (dot == std::string::npos || !engine::Registry::Get().Find(path.substr(0, dot))) {
+        from = open + 1;  // not one of ours: JSON and the like stay as they are
+        continue;
+      }
+      if (!FormatPath(path, count, text, error)) return false;
     }
-    FieldPath path;
-    Value v;
-    engine::TypeDesc desc;
-    if (!ResolveField(ref, path, error) || !ReadField(path, v, desc, error)) return false;
-    std::string text = engine::FormatValue(v, desc);
     word.replace(open, close - open + 1, text);
     from = open + text.size();
   }
+  return true;
+}
+
+bool Console::FormatPath(const std::string& text, bool count, std::string& out, std::string& error) {
+  Value v;
+  engine::TypeDesc desc;
+  if (!ReadPath(text, v, desc, error)) return false;
+  if (!count) {
+    out = engine::FormatValue(v, desc);
+    return true;
+  }
+  if (v.is<Value::List>()) out = std::to_string(v.as<Value::List>().size());
+  else if (v.is<std::string>()) out = std::to_string(engine::Utf8Length(v.as<std::string>()));
+  else return error = text + " is not a list or a text (" + desc.Describe() + ")", false;
   return true;
 }
 
@@ -241,10 +190,9 @@ GameObject* Console::ResolveRef(const std::string& ref, std::string& error, bool
     if (!c) return error = "no " + head + " in the loaded scenes", nullptr;
     object = c->gameObject();
   } else {
-    FieldPath path;
     Value v;
     engine::TypeDesc desc;
-    if (!ResolveField(head, path, error) || !ReadField(path, v, desc, error)) return nullptr;
+    if (!ReadPath(head, v, desc, error)) return nullptr;
     if (!v.is<GameObject*>()) return error = head + " does not hold an object", nullptr;
     object = v.as<GameObject*>();
     if (!object) return error = head + " holds no object", nullptr;
@@ -272,7 +220,6 @@ void Console::Mark() {
   logMark_ = engine::Log::Count();
   openedMark_ = engine_.app.openedUrls().size();
   playedMark_ = engine_.audio.played().size();
-  analyticsMark_ = analytics_sdk::Analytics::Count();
   for (auto& listener : markListeners_) listener();
 }
 
@@ -293,7 +240,8 @@ void Console::Execute(const std::string& text, int number) {
         outcome = Outcome::Error(error);
         break;
       }
-    if (outcome.kind == Outcome::Kind::Done) outcome = Dispatch(line);
+    // Only other white space (a vertical tab, a form feed) leaves no word: a blank line.
+    if (outcome.kind == Outcome::Kind::Done && !line.words.empty()) outcome = Dispatch(line);
   }
   switch (outcome.kind) {
     case Outcome::Kind::Done: break;

@@ -6,6 +6,7 @@
 //
 // Runs against an engine; frames are run by the console's own `frame` and `wait` commands.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <istream>
 #include <map>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/field_path.h"
 
 namespace console {
 
@@ -49,6 +51,10 @@ class Console {
   void AddExpectation(const std::string& word, Handler handler);
   // Called by log.mark, so "since the last mark" counts of extensions start again.
   void AddMarkListener(std::function<void()> listener) { markListeners_.push_back(std::move(listener)); }
+  // Something that can be in flight (`settle` runs frames until every COUNT is 0): "ad loads".
+  void AddInFlight(const std::string& what, std::function<size_t()> count);
+  // A `{NAME}` a word may hold, replaced by VALUE's result when the command runs: "http.url".
+  void AddVariable(const std::string& name, std::function<std::string()> value);
 
   // Runs one line of a script (blank and comment lines do nothing).
   void Execute(const std::string& text, int number);
@@ -60,31 +66,35 @@ class Console {
   double frameSeconds() const { return 1.0 / fps_; }
   engine::Engine& engine() { return engine_; }
 
+  // Compares a reflected value with the words WANT (one, or a vector's components).
+  Outcome CompareValue(const engine::Value& got, const engine::TypeDesc& desc, const std::vector<std::string>& want,
+                       double tolerance) const;
+
   // Helpers for extensions.
   void RunFrames(int count);
   bool ParseNumber(const std::string& word, double& out) const;
   static bool ParseBool(const std::string& word, bool& out);
+  // Parses a field path and finds the component it starts at (the first of its type; none
+  // for a class-wide field).
+  bool ResolvePath(const std::string& text, engine::FieldPath& path, engine::Component*& root, std::string& error);
+  // The value a field path leads to now.
+  bool ReadPath(const std::string& text, engine::Value& value, engine::TypeDesc& desc, std::string& error);
   // Resolves a REF as the console documents it; ERROR says why when there is none.
   engine::GameObject* ResolveRef(const std::string& ref, std::string& error, bool allowTag = false);
+  // The file NAME in the persistent data folder; false (and why) when NAME would leave it.
+  bool DataFile(const std::string& name, std::filesystem::path& file, std::string& error) const;
+  // What is in flight now, as "ad loads and callbacks: 2"; empty when nothing is.
+  std::string InFlightNow() const;
 
   // Splits a line into words (quotes and escapes); false on an unterminated quote.
   static bool Tokenize(const std::string& text, std::vector<std::string>& words, std::string& error);
 
  private:
-  struct FieldPath {
-    const engine::TypeInfo* type = nullptr;
-    engine::Component* instance = nullptr;
-    const engine::FieldInfo* field = nullptr;
-    // After the field: sub-field names and list indices, in order.
-    std::vector<std::variant<std::string, size_t>> steps;
-  };
-
   Outcome Dispatch(const Line& line);
   Outcome Expect(const Line& line);
   bool Substitute(std::string& word, std::string& error);
-  bool ResolveField(const std::string& text, FieldPath& path, std::string& error);
-  bool ReadField(const FieldPath& path, engine::Value& value, engine::TypeDesc& desc, std::string& error);
-  std::string WriteField(const FieldPath& path, const std::string& text);
+  // The value at the field path TEXT as a word; with COUNT, its number of entries or characters.
+  bool FormatPath(const std::string& text, bool count, std::string& out, std::string& error);
   engine::Component* FirstOf(const engine::TypeInfo& type) const;
   void Mark();
   void Print(engine::GameObject& object);
@@ -92,19 +102,21 @@ class Console {
   // Commands and expectations built in.
   void AddBuiltins();
   void AddExpectations();
+  void AddFileWords();
 
   engine::Engine& engine_;
   std::ostream& out_;
   std::map<std::string, Handler> commands_;
   std::map<std::string, Handler> expectations_;
   std::vector<std::function<void()>> markListeners_;
+  std::vector<std::pair<std::string, std::function<size_t()>>> inFlight_;
+  std::map<std::string, std::function<std::string()>> variables_;
   double fps_ = 50;
   int passed_ = 0;
   int failed_ = 0;
   size_t logMark_ = 0;
   size_t openedMark_ = 0;
   size_t playedMark_ = 0;
-  size_t analyticsMark_ = 0;
 };
 
 }  // namespace console

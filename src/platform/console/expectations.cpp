@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "platform/console/console.h"
-#include "platform/analytics_sdk/analytics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
 #include "platform/physics/rigidbody.h"
@@ -47,6 +46,52 @@ double AngleGap(double a, double b) {
 }
 
 }  // namespace
+
+Outcome Console::CompareValue(const Value& got, const engine::TypeDesc& desc, const std::vector<std::string>& want,
+                              double tol) const {
+  std::string gotText = engine::FormatValue(got, desc);
+  if (desc.kind == engine::Kind::Vector && got.is<Value::List>()) {
+    const Value::List& parts = got.as<Value::List>();
+    if (want.size() != parts.size())
+      return Outcome::Error("a vector of " + std::to_string(parts.size()) + " is compared as " +
+                            std::to_string(parts.size()) + " numbers");
+    bool same = true;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      double w;
+      if (!ParseNumber(want[i], w)) return Outcome::Error("expected a number, got " + want[i]);
+      same = same && std::fabs(double(parts[i].as<float>()) - w) <= tol;
+    }
+    std::string wantText;
+    for (const std::string& part : want) wantText += (wantText.empty() ? "" : " ") + part;
+    return Compare(same, wantText, gotText);
+  }
+  if (want.size() != 1) return Outcome::Error("a " + desc.Describe() + " is compared as one word");
+  const std::string& text = want[0];
+  std::string err;
+  if (got.is<float>()) {
+    double w;
+    if (!ParseNumber(text, w)) return Outcome::Error("expected a number, got " + text);
+    return Compare(std::fabs(double(got.as<float>()) - w) <= tol, text, gotText);
+  }
+  if (got.is<int>() && desc.kind != engine::Kind::Enum) {
+    double w;
+    if (!ParseNumber(text, w)) return Outcome::Error("expected a number, got " + text);
+    return Compare(double(got.as<int>()) == w, text, gotText);
+  }
+  if (got.is<int>()) {  // an enumerator, by name or by number
+    Value w;
+    if (!engine::ParseValueText(desc, text, w, err)) return Outcome::Error(err);
+    return Compare(w.as<int>() == got.as<int>(), text, gotText);
+  }
+  if (got.is<bool>()) {
+    bool w;
+    if (!ParseBool(text, w)) return Outcome::Error("expected on or off, got " + text);
+    return Compare(w == got.as<bool>(), text, gotText);
+  }
+  if (got.is<std::string>()) return Compare(got.as<std::string>() == text, Quoted(text), Quoted(gotText));
+  if (got.is<GameObject*>()) return Compare(gotText == text, text, gotText);
+  return Outcome::Error("a " + desc.Describe() + " cannot be compared as a whole; compare one of its entries");
+}
 
 void Console::AddExpectations() {
   // Words after "expect KIND": a REF, then the rest; the tolerance "~T" may close any numeric one.
@@ -209,36 +254,12 @@ void Console::AddExpectations() {
   AddExpectation("field", [this, tolerance](const Line& l) {
     std::vector<std::string> w = l.words;
     double tol;
-    if (!tolerance(w, tol) || w.size() != 4) return Usage("field Type.Field V");
-    FieldPath path;
+    if (!tolerance(w, tol) || w.size() < 4) return Usage("field Type.Field V");
     Value got;
     engine::TypeDesc desc;
     std::string err;
-    if (!ResolveField(w[2], path, err) || !ReadField(path, got, desc, err)) return Outcome::Error(err);
-    std::string gotText = engine::FormatValue(got, desc);
-    if (got.is<float>()) {
-      double want;
-      if (!ParseNumber(w[3], want)) return Outcome::Error("expected a number, got " + w[3]);
-      return Compare(std::fabs(double(got.as<float>()) - want) <= tol, w[3], gotText);
-    }
-    if (got.is<int>() && desc.kind != engine::Kind::Enum) {
-      double want;
-      if (!ParseNumber(w[3], want)) return Outcome::Error("expected a number, got " + w[3]);
-      return Compare(double(got.as<int>()) == want, w[3], gotText);
-    }
-    if (got.is<int>()) {  // an enumerator, by name or by number
-      Value want;
-      if (!engine::ParseValueText(desc, w[3], want, err)) return Outcome::Error(err);
-      return Compare(want.as<int>() == got.as<int>(), w[3], gotText);
-    }
-    if (got.is<bool>()) {
-      bool want;
-      if (!ParseBool(w[3], want)) return Outcome::Error("expected on or off, got " + w[3]);
-      return Compare(want == got.as<bool>(), w[3], gotText);
-    }
-    if (got.is<std::string>()) return Compare(got.as<std::string>() == w[3], Quoted(w[3]), Quoted(gotText));
-    if (got.is<GameObject*>()) return Compare(gotText == w[3], w[3], gotText);
-    return Outcome::Error(w[2] + " is a " + desc.Describe() + "; compare one of its entries");
+    if (!ReadPath(w[2], got, desc, err)) return Outcome::Error(err);
+    return CompareValue(got, desc, std::vector<std::string>(w.begin() + 3, w.end()), tol);
   });
 
   AddExpectation("timescale", [this, tolerance](const Line& l) {
@@ -327,24 +348,7 @@ void Console::AddExpectations() {
     });
   };
   countSinceMark("opened.count", [this] { return engine_.app.openedUrls().size(); }, &openedMark_);
-  countSinceMark("analytics.count", [] { return analytics_sdk::Analytics::Count(); }, &analyticsMark_);
   countSinceMark("played", [this] { return engine_.audio.played().size(); }, &playedMark_);
-  AddExpectation("analytics", [this](const Line& l) {
-    double want = 0;
-    if ((l.words.size() != 3 && l.words.size() != 5) || (l.words.size() == 5 && !ParseNumber(l.words[4], want)))
-      return Usage("analytics \"NAME\" [PARAM V]");
-    auto events = analytics_sdk::Analytics::Logged();
-    std::string last = "no event";
-    for (size_t i = analyticsMark_; i < events.size(); ++i) {
-      const analytics_sdk::Event& e = events[i];
-      last = Quoted(e.name) + (e.parameter ? " " + *e.parameter + " " + std::to_string(e.value) : "");
-      if (e.name != l.words[2]) continue;
-      if (l.words.size() == 3 || (e.parameter && *e.parameter == l.words[3] && double(e.value) == want))
-        return Outcome::Pass();
-    }
-    std::string expected = Quoted(l.words[2]) + (l.words.size() == 5 ? " " + l.words[3] + " " + l.words[4] : "");
-    return Outcome::Fail(expected, "last " + last);
-  });
   AddExpectation("quit", [this](const Line& l) {
     bool want;
     if (l.words.size() != 3 || !ParseBool(l.words[2], want)) return Usage("quit on|off");

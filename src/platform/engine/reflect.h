@@ -396,16 +396,5 @@ class Registry {
 
 }  // namespace engine
 
-namespace engine {
-
-// Reads a value written as console text: numbers, on/off, enumerator names or numbers, texts.
-// References cannot be written as text.
-bool ParseValueText(const TypeDesc& desc, std::string_view text, Value& out, std::string& error);
-// As the console prints values: ints in decimal, bools as on/off, floats shortest, enums by name.
-std::string FormatValue(const Value& value, const TypeDesc& desc);
-// Writes entry INDEX of a list field (or the whole field when INDEX is empty).
-std::string SetFieldValue(const FieldInfo& field, void* holder, std::optional<size_t> index, const Value& value);
-// Splits "Field[3]" into "Field" and 3.
-bool SplitIndex(std::string_view text, std::string& name, std::optional<size_t>& index);
-
-}  // namespace engine
+// Values as text and field paths, for everything that includes the registry.
+#include "platform/engine/field_path.h"

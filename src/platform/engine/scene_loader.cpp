@@ -8,12 +8,16 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/field_path.h"
 #include "platform/engine/log.h"
 
 namespace engine {
 namespace {
 
 using json = nlohmann::json;
+
+// Deeper trees are refused: building them would run out of stack, and no level needs them.
+constexpr int kMaxDepth = 256;
 
 struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -32,9 +36,11 @@ class SceneLoader::Builder {
  public:
   Builder(Engine& engine, std::vector<std::unique_ptr<GameObject>>& roots) : engine_(engine), roots_(roots) {}
 
-  void Objects(const json& list, GameObject* parent) {
+  void Objects(const json& list, GameObject* parent, int depth = 0) {
     if (!list.is_array()) throw LoadError((parent ? parent->Path() : std::string("/")) + ": children must be a list");
-    for (const json& o : list) Object(o, parent);
+    if (depth >= kMaxDepth)
+      throw LoadError(parent->Path() + ": objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    for (const json& o : list) Object(o, parent, depth);
   }
 
   void ResolveFields() {
@@ -50,26 +56,22 @@ class SceneLoader::Builder {
 
   void ApplyOverrides() {
     for (const SceneOverride& o : engine_.overrides()) {
-      const TypeInfo* type = Registry::Get().Find(o.type);
-      if (!type) continue;
-      std::string name;
-      std::optional<size_t> index;
-      if (!SplitIndex(o.field, name, index)) continue;
-      const FieldInfo* field = type->FindField(name);
-      if (!field) continue;
+      FieldPath path;
+      std::string err;
+      if (!ParseFieldPath(o.type + "." + o.field, path, err)) {
+        Log::Error("override " + o.type + "." + o.field + ": " + err);
+        continue;
+      }
       for (Component* c : created_) {
-        if (!type->isInstance(c)) continue;
-        const TypeDesc& desc = index && field->desc.element ? *field->desc.element : field->desc;
-        Value v;
-        std::string err;
-        if (ParseValueText(desc, o.text, v, err)) err = SetFieldValue(*field, c, index, v);
+        if (!path.type->isInstance(c)) continue;
+        err = WritePathText(path, c, o.text);
         if (!err.empty()) Log::Error("override " + o.type + "." + o.field + ": " + err);
       }
     }
   }
 
  private:
-  void Object(const json& j, GameObject* parent) {
+  void Object(const json& j, GameObject* parent, int depth) {
     if (!j.is_object()) throw LoadError((parent ? parent->Path() : std::string()) + "/?: an object must be a record");
     std::string name = j.value("name", std::string());
     if (name.empty() || name.find('/') != std::string::npos)
@@ -95,7 +97,7 @@ class SceneLoader::Builder {
       if (!comps.is_array()) throw LoadError(o->Path() + ": components must be a list");
       for (const json& c : comps) ComponentOf(c, o);
     }
-    if (j.contains("children")) Objects(j["children"], o);
+    if (j.contains("children")) Objects(j["children"], o, depth + 1);
   }
 
   void ComponentOf(const json& j, GameObject* o) {
@@ -227,6 +229,11 @@ class SceneLoader::Builder {
 bool SceneLoader::Load(Engine& engine, const std::filesystem::path& file,
                        std::vector<std::unique_ptr<GameObject>>& roots) {
   roots.clear();
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    Log::Error("scene file " + file.string() + ": is a folder, not a scene file");
+    return false;
+  }
   std::ifstream in(file);
   if (!in) {
     Log::Error("scene file " + file.string() + ": cannot be read");
@@ -244,6 +251,8 @@ bool SceneLoader::Load(Engine& engine, const std::filesystem::path& file,
     Log::Error("scene file " + file.string() + ": " + e.what());
   } catch (const LoadError& e) {
     Log::Error("scene file " + file.string() + ": " + e.what());
+  } catch (const std::exception& e) {  // a read error of the stream
+    Log::Error("scene file " + file.string() + ": cannot be read: " + e.what());
   }
   roots.clear();
   return false;

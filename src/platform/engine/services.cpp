@@ -52,6 +52,11 @@ void Dispatcher::Post(std::function<void()> work) {
   pending_.push_back(std::move(work));
 }
 
+size_t Dispatcher::PendingCount() const {
+  std::lock_guard lock(mutex_);
+  return pending_.size();
+}
+
 void Dispatcher::RunPending() {
   std::vector<std::function<void()>> batch;
   {

@@ -139,10 +139,12 @@ class Dispatcher {
   Dispatcher() : mainThread_(std::this_thread::get_id()) {}
   void Post(std::function<void()> work);
   void RunPending();
+  // Work posted and not yet run.
+  size_t PendingCount() const;
   bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<std::function<void()>> pending_;
   std::thread::id mainThread_;
 };

@@ -1,0 +1,31 @@
+#include "game/missions/MotionTypes.h"
+
+#include "game/missions/CarActive.h"
+#include "game/missions/LookAt.h"
+#include "game/missions/MeshSize.h"
+#include "game/missions/OrbitCam.h"
+#include "game/missions/Rotate.h"
+#include "game/missions/RotateCar.h"
+#include "game/missions/Rotation.h"
+
+void RegisterMotionTypes(engine::Registry& r) {
+  r.Register<OrbitCam>("OrbitCam", [](engine::TypeBuilder<OrbitCam>& t) {
+    t.Field("target", &OrbitCam::target)
+        .Field("distance", &OrbitCam::distance)
+        .Field("xSpeed", &OrbitCam::xSpeed)
+        .Field("ySpeed", &OrbitCam::ySpeed)
+        .Field("yMinLimit", &OrbitCam::yMinLimit)
+        .Field("yMaxLimit", &OrbitCam::yMaxLimit)
+        .State("x", &OrbitCam::x)
+        .State("y", &OrbitCam::y)
+        .Field("flag", &OrbitCam::flag)
+        .Op("SetCameraBoolTrue", &OrbitCam::SetCameraBoolTrue)
+        .Op("SetCameraBoolFalse", &OrbitCam::SetCameraBoolFalse);
+  });
+  r.Register<Rotate>("Rotate", [](engine::TypeBuilder<Rotate>& t) { t.Field("target", &Rotate::target); });
+  r.Register<RotateCar>("RotateCar", nullptr);
+  r.Register<Rotation>("Rotation", [](engine::TypeBuilder<Rotation>& t) { t.Field("Ambulance", &Rotation::Ambulance); });
+  r.Register<LookAt>("LookAt", nullptr);
+  r.Register<MeshSize>("MeshSize", [](engine::TypeBuilder<MeshSize>& t) { t.Field("meshFilter", &MeshSize::meshFilter); });
+  r.Register<CarActive>("CarActive", [](engine::TypeBuilder<CarActive>& t) { t.Field("Car", &CarActive::Car); });
+}
