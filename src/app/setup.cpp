@@ -8,6 +8,7 @@
 #include "platform/engine/builtin.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
+#include "platform/terrain/console_words.h"
 #include "platform/vehicle/vehicle_types.h"
 
 namespace app {
@@ -35,6 +36,7 @@ void Session::SetScripted(bool scripted) { ads_->SetDeterministic(scripted || op
 void Session::AddConsoleWords(console::Console& console) {
   adnet::AddAdnetWords(console, ads_->simulator());
   analytics_sdk::AddAnalyticsWords(console);
+  terrain::AddTerrainWords(console);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;
     if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/mediation/MediationTypes.h"
+#include "game/menus/LevelSelectionTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/missions/MotionTypes.h"
@@ -12,4 +13,5 @@ void RegisterGameTypes(engine::Registry& registry) {
   RegisterMissionTypes(registry);
   RegisterMotionTypes(registry);
   RegisterMenuTypes(registry);
+  RegisterLevelSelectionTypes(registry);
 }

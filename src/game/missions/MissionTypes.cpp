@@ -4,6 +4,7 @@
 #include "game/missions/GamePlay.h"
 #include "game/missions/GamePlay1.h"
 #include "game/missions/PauseGame.h"
+#include "game/missions/PropTypes.h"
 #include "game/missions/TowHitch.h"
 #include "game/missions/TractorChoice.h"
 #include "game/missions/TrolleyHitch.h"
@@ -132,4 +133,5 @@ void RegisterMissionTypes(engine::Registry& r) {
         .State("stuckTime", &DrivingBot::stuckTime)
         .State("clicks", &DrivingBot::clicks);
   });
+  RegisterPropTypes(r);
 }
