@@ -216,7 +216,12 @@ def terrain():
         {"type": "TerrainCollider", "size": [2 * MAP_HALF, 2 * MAP_HALF], "resolution": TERRAIN_RESOLUTION,
          "hills": [[x - o[0], z - o[1], r, h] for x, z, r, h in ALL_HILLS], "friction": 0.9},
         {"type": "MeshRenderer", "mesh": "terrain",
-         "materials": [{"color": [0.4, 0.6, 0.27, 1], "texture": "grass", "tiling": [60, 60]}], "castShadows": False}]}
+         "materials": [{"color": [0.4, 0.6, 0.27, 1], "texture": "grass", "tiling": [60, 60]}], "castShadows": False},
+        {"type": "Terrain"},
+        # grass on the fields, hay-gold on the swells, bare earth on the steep banks
+        {"type": "check", "tex2": ["grass", "hay", "dirt"], "Terrainn": "/Terrain"},
+        # the ground under the trolley: a load that reaches it has fallen off
+        {"type": "LevelFail"}]}
 
 
 def tracks():
