@@ -216,7 +216,12 @@ def terrain():
         {"type": "TerrainCollider", "size": [2 * MAP_HALF, 2 * MAP_HALF], "resolution": TERRAIN_RESOLUTION,
          "hills": [[x - o[0], z - o[1], r, h] for x, z, r, h in ALL_HILLS], "friction": 0.9},
         {"type": "MeshRenderer", "mesh": "terrain",
-         "materials": [{"color": [0.4, 0.6, 0.27, 1], "texture": "grass", "tiling": [60, 60]}], "castShadows": False}]}
+         "materials": [{"color": [0.4, 0.6, 0.27, 1], "texture": "grass", "tiling": [60, 60]}], "castShadows": False},
+        {"type": "Terrain"},
+        # grass on the fields, hay-gold on the swells, bare earth on the steep banks
+        {"type": "check", "tex2": ["grass", "hay", "dirt"], "Terrainn": "/Terrain"},
+        # the ground under the trolley: a load that reaches it has fallen off
+        {"type": "LevelFail"}]}
 
 
 def tracks():
@@ -425,16 +430,16 @@ def tractor():
 
 def trolley():
     w, L = BED_SIZE
-    board = 0.3
+    board = 0.08
     bed_y = BED_TOP - 0.075
     z = LAYOUT[1] - TROLLEY_BEHIND
     wood, steel = [0.75, 0.5, 0.3, 1], [0.35, 0.36, 0.4, 1]
     parts = [  # (name, centre, size, colour, collider)
         ("Bed", (0, bed_y, 0), (w + 0.2, 0.15, L + 0.2), wood, True),
-        ("BoardLeft", (-(w / 2 + 0.05), BED_TOP + board / 2, 0), (0.1, board, L + 0.2), steel, True),
-        ("BoardRight", (w / 2 + 0.05, BED_TOP + board / 2, 0), (0.1, board, L + 0.2), steel, True),
-        ("BoardFront", (0, BED_TOP + board / 2, L / 2 + 0.05), (w + 0.2, board, 0.1), steel, True),
-        ("BoardRear", (0, BED_TOP + board / 2, -(L / 2 + 0.05)), (w + 0.2, board, 0.1), steel, True),
+        # a flat bed with a headboard: nothing but friction holds a load in a turn
+        ("Headboard", (0, BED_TOP + 0.4, L / 2 + 0.05), (w + 0.2, 0.8, 0.1), steel, True),
+        ("RailLeft", (-(w / 2 + 0.05), BED_TOP + board / 2, 0), (0.1, board, L + 0.2), steel, False),
+        ("RailRight", (w / 2 + 0.05, BED_TOP + board / 2, 0), (0.1, board, L + 0.2), steel, False),
         ("Frame", (0, 0.35, 0.2), (0.3, 0.2, L), [0.2, 0.2, 0.2, 1], False),
         ("Drawbar", (0, TROLLEY_HOOK[1], (L / 2 + TROLLEY_HOOK[2]) / 2), (0.15, 0.12, TROLLEY_HOOK[2] - L / 2), [0.2, 0.2, 0.2, 1], False),
     ]
@@ -462,7 +467,7 @@ def loads():
         children = []
         for n, (c, size, colour, mesh, tex) in enumerate(parts):
             children.append({"name": "Part%d" % n, "components": [
-                {"type": "BoxCollider", "center": r3(c), "size": r3(size), "friction": 0.7}]})
+                {"type": "BoxCollider", "center": r3(c), "size": r3(size), "friction": 0.45}]})
             children.append(mesh_part("Model%d" % n, c, size, colour, mesh=mesh, texture=tex, tiling=(1, 1)))
         low = min(c[1] - s[1] / 2 for c, s, _, _, _ in parts)
         top = max(c[1] + s[1] / 2 for c, s, _, _, _ in parts)
