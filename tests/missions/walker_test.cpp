@@ -6,7 +6,6 @@
 #include "game/missions/OnFootWalker.h"
 #include "game/missions/ThirdScript.h"
 #include "mission_fixture.h"
-#include "platform/vehicle/keys.h"
 
 namespace missions_test {
 namespace {
@@ -86,9 +85,9 @@ TEST_F(OnFoot, TheArrowPointsAtTheCylinderAndTheVehicleWaits) {
 }
 
 TEST_F(OnFoot, WalkingToTheGoalByKeysHandsTheControlsToTheVehicle) {
-  eng->input.SetKey(vehicle::keys::kW, true);
+  eng->input.SetKey(engine::keys::kW, true);
   double took = WalkUntilAboard(10);
-  eng->input.SetKey(vehicle::keys::kW, false);
+  eng->input.SetKey(engine::keys::kW, false);
   ASSERT_GT(took, 0) << "the walker never reached the goal; it is at z " << At("/Driver")->transform.position().z;
   EXPECT_LT(took, 12 / walker->speed + 1);
   EXPECT_FALSE(third->flag);
@@ -103,7 +102,7 @@ TEST_F(OnFoot, WalkingToTheGoalByKeysHandsTheControlsToTheVehicle) {
   EXPECT_TRUE(car->canControl);
   // Keys now drive the vehicle, not the walker.
   engine::Vec3 at = At("/Driver")->transform.position();
-  eng->input.SetKey(vehicle::keys::kA, true);
+  eng->input.SetKey(engine::keys::kA, true);
   Frames(50);
   EXPECT_LT(glm::length(At("/Driver")->transform.position() - at), 0.01f);
 }
@@ -142,9 +141,9 @@ TEST_F(OnFoot, WalkingFollowsTheCamerasHeading) {
   engine::GameObject* camera = eng->CreateObject("ViewCamera");
   camera->transform.SetEulerAngles({20, 90, 0});  // looking east, a little down
   walker->viewCamera = &camera->transform;
-  eng->input.SetKey(vehicle::keys::kUp, true);
+  eng->input.SetKey(engine::keys::kUp, true);
   Frames(50);
-  eng->input.SetKey(vehicle::keys::kUp, false);
+  eng->input.SetKey(engine::keys::kUp, false);
   engine::Vec3 p = At("/Driver")->transform.position();
   EXPECT_GT(p.x, 2.5f) << "forward is the camera's forward on the ground";
   EXPECT_NEAR(p.z, 0, 0.2f);

@@ -4,7 +4,6 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/vehicle/keys.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ void OnFootWalker::ReadStick() {
     touch = (t.position - fingerStart_) / std::max(stickRadius, 1.0f);
   }
   if (!held) finger_ = -1;
-  namespace keys = vehicle::keys;
+  namespace keys = engine::keys;
   engine::Vec2 keysStick{Axis(in, keys::kRight, keys::kD, keys::kLeft, keys::kA), Axis(in, keys::kUp, keys::kW, keys::kDown, keys::kS)};
   stick = held ? touch : keysStick;
   float length = glm::length(stick);
