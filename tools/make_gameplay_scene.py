@@ -470,8 +470,10 @@ def vehicle_extras():
          "NextBtn": "/GameCanvas/LevelCompletePanel/NextBtn"},
         {"type": "CheckWheel", "WheelLF": "/Vehicle/WheelFL", "WheelRf": "/Vehicle/WheelFR",
          "Camera": "/Vehicle/AirCamera", "pos": AIR_CAMERA_HEIGHT},
-        {"type": "CarMovenment", "mainSlider": "/GameCanvas/SteerSlider", "FL": "/Vehicle/WheelFL", "FR": "/Vehicle/WheelFR",
-         "WheelFL": "/Vehicle/Car0/WheelFL", "WheelFR": "/Vehicle/Car0/WheelFR"},
+        # Slider steering, off by default: while on, the slider's angle replaces the driver's steering
+        # between physics steps; a level that wants it enables it and shows the slider.
+        {"type": "CarMovenment", "enabled": False, "mainSlider": "/GameCanvas/SteerSlider",
+         "FL": "/Vehicle/WheelFL", "FR": "/Vehicle/WheelFR", "WheelFL": "/Vehicle/Car0/WheelFL", "WheelFR": "/Vehicle/Car0/WheelFR"},
     ]
 
 
