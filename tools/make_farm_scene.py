@@ -434,20 +434,32 @@ def trolley():
     bed_y = BED_TOP - 0.075
     z = LAYOUT[1] - TROLLEY_BEHIND
     wood, steel = [0.75, 0.5, 0.3, 1], [0.35, 0.36, 0.4, 1]
-    parts = [  # (name, centre, size, colour, collider)
+    # The bed tips about its rear edge: its parts hang from a pivot there (see TrolleyTipper).
+    pivot = (0, bed_y, -(L / 2 + 0.1))
+    bed_parts = [  # (name, centre in the trolley's frame, size, colour, collider)
         ("Bed", (0, bed_y, 0), (w + 0.2, 0.15, L + 0.2), wood, True),
         # a flat bed with a headboard: nothing but friction holds a load in a turn
         ("Headboard", (0, BED_TOP + 0.4, L / 2 + 0.05), (w + 0.2, 0.8, 0.1), steel, True),
         ("RailLeft", (-(w / 2 + 0.05), BED_TOP + board / 2, 0), (0.1, board, L + 0.2), steel, False),
         ("RailRight", (w / 2 + 0.05, BED_TOP + board / 2, 0), (0.1, board, L + 0.2), steel, False),
+    ]
+    frame_parts = [
         ("Frame", (0, 0.35, 0.2), (0.3, 0.2, L), [0.2, 0.2, 0.2, 1], False),
         ("Drawbar", (0, TROLLEY_HOOK[1], (L / 2 + TROLLEY_HOOK[2]) / 2), (0.15, 0.12, TROLLEY_HOOK[2] - L / 2), [0.2, 0.2, 0.2, 1], False),
+        ("Ram", (0, 0.45, 0.6), (0.18, 0.4, 0.18), [0.6, 0.6, 0.6, 1], False),
     ]
-    children = []
-    for name, c, size, colour, solid in parts:
-        if solid:
-            children.append({"name": name + "Box", "components": [{"type": "BoxCollider", "center": r3(c), "size": r3(size), "friction": 0.9}]})
-        children.append(mesh_part(name, c, size, colour, texture="wood" if colour is wood else None, tiling=(2, 3)))
+
+    def build(items, origin):
+        out = []
+        for name, c, size, colour, solid in items:
+            local = (c[0] - origin[0], c[1] - origin[1], c[2] - origin[2])
+            if solid:
+                out.append({"name": name + "Box", "components": [{"type": "BoxCollider", "center": r3(local), "size": r3(size), "friction": 0.9}]})
+            out.append(mesh_part(name, local, size, colour, texture="wood" if colour is wood else None, tiling=(2, 3)))
+        return out
+
+    children = build(frame_parts, (0, 0, 0))
+    children.append({"name": "BedPivot", "position": r3(pivot), "children": build(bed_parts, pivot)})
     for name, x in (("WheelL", -1.2), ("WheelR", 1.2)):
         children.append({"name": name, "position": [x, 0.22, -0.15], "components": [
             {"type": "WheelCollider", "radius": 0.45, "suspensionDistance": 0.15, "grip": 1.6, "rollInfluence": 0.05,
@@ -456,6 +468,7 @@ def trolley():
     return {"name": "Trolley", "position": [LAYOUT[0], TROLLEY_RIDE, z], "components": [
         {"type": "Rigidbody", "mass": 700, "centerOfMass": [0, 0.35, 0.15], "angularDrag": 0.3},
         {"type": "Joint", "connectedBody": "/Tractor", "anchor": list(TROLLEY_HOOK), "connectedAnchor": list(TRACTOR_HITCH)},
+        {"type": "TrolleyTipper", "lever": "/GameCanvas/TipLever", "bed": "/Trolley/BedPivot"},
     ], "children": children}
 
 
@@ -517,6 +530,7 @@ def hud():
         text("TimerText", (0.5, 0.94), (200, 60), "", 44),
         text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
         button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"),
+        tip_lever(),
         panel("LevelCompletePanel", "LOAD DELIVERED", [button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next"),
                                                       button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame"),
                                                       button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home")]),
@@ -534,6 +548,17 @@ def hud():
                                            button("Both", (0.7, 0.45), (220, 80), "ARROWS", "BothWay"),
                                            button("CloseBtn", (0.5, 0.25), (260, 76), "CLOSE", "CloseSettingPannel")]),
     ]}
+
+
+def tip_lever():
+    """The trolley's lever: up tips the bed, down lowers it; let go, it walks back to the centre."""
+    lever = {"target": "/GameCanvas/TipLever", "component": "TractorUpDown"}
+    return {"name": "TipLever", "components": [
+        rect((0.5, 0.1), (0.5, 0.1), (300, 44)), {"type": "Image", "color": [0.9, 0.9, 0.9, 0.55]},
+        {"type": "Slider", "minValue": -30, "maxValue": 30, "value": 0, "wholeNumbers": True,
+         "onPointerDown": [dict(lever, op="Down")], "onPointerUp": [dict(lever, op="DecIncSlider")]},
+        {"type": "TractorUpDown", "SliderGame": "/GameCanvas/TipLever"}],
+        "children": [text("Label", (0.5, 1.6), (300, 40), "LOWER      TIP BED      RAISE", 24)]}
 
 
 def rain(rng):

@@ -12,6 +12,7 @@
 #include "app/setup.h"
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay.h"
+#include "game/missions/GamePlay1.h"
 #include "game/shell/Keys.h"
 #include "game/shell/Scenes.h"
 #include "platform/console/console.h"
@@ -100,6 +101,23 @@ bool LoadFirstScene(engine::Engine& engine, int buildIndex) {
   return false;
 }
 
+// What the bot demo watches of a level, whichever controller runs it.
+struct LevelView {
+  const int* limit = nullptr;  // null: the scene has no level controller
+  const int* counter = nullptr;
+  const int* count = nullptr;
+  const engine::GameObject* complete = nullptr;
+  const engine::GameObject* failed = nullptr;
+};
+
+LevelView ViewLevel(const engine::Engine& engine) {
+  if (const GamePlay* p = engine.FindFirst<GamePlay>())
+    return {&p->LevelTime, &p->counter, &p->count, p->LevelCompletePanel, p->GameOverPanel};
+  if (const GamePlay1* p = engine.FindFirst<GamePlay1>())
+    return {&p->LevelTime, &p->counter, &p->count, p->LevelCompletePanel, p->LevelFailPanel};
+  return {};
+}
+
 // With no display: the bot plays every level in turn and says how each went.
 int RunBotDemo(const app::Options& options) {
   TempDir temp;
@@ -114,19 +132,19 @@ int RunBotDemo(const app::Options& options) {
     engine.time.SetTimeScale(1);
     if (!LoadFirstScene(engine, Scenes::Gameplay)) return 1;
     engine.RunFrame(frame);
-    GamePlay* play = engine.FindFirst<GamePlay>();
-    if (!play) return 1;
-    int limit = play->LevelTime;
+    LevelView play = ViewLevel(engine);
+    if (!play.limit) return 1;
+    int limit = *play.limit;
     double t = 0;
-    while (t < limit + 10 && !(play->LevelCompletePanel && play->LevelCompletePanel->activeInHierarchy()) &&
-           !(play->GameOverPanel && play->GameOverPanel->activeInHierarchy())) {
+    auto shown = [](const engine::GameObject* o) { return o && o->activeInHierarchy(); };
+    while (t < limit + 10 && !shown(play.complete) && !shown(play.failed)) {
       engine.RunFrame(frame);
       t += frame;
     }
-    bool done = play->LevelCompletePanel && play->LevelCompletePanel->activeInHierarchy();
+    bool done = shown(play.complete);
     finished += done;
     std::printf("level %2d: %s after %5.1f s of %d s (%d / %d route points)\n", level,
-                done ? "complete" : "not finished", t, limit, play->counter, play->count);
+                done ? "complete" : "not finished", t, limit, *play.counter, *play.count);
     std::fflush(stdout);
     if (options.level >= 0) break;
   }

@@ -8,6 +8,7 @@
 #include "game/missions/TowHitch.h"
 #include "game/missions/TractorChoice.h"
 #include "game/missions/TrolleyHitch.h"
+#include "game/missions/TrolleyTipper.h"
 
 void RegisterMissionTypes(engine::Registry& r) {
   r.Register<PauseGame>("PauseGame", [](engine::TypeBuilder<PauseGame>& t) {
@@ -109,6 +110,14 @@ void RegisterMissionTypes(engine::Registry& r) {
   });
   r.Register<TrolleyHitch>("TrolleyHitch", [](engine::TypeBuilder<TrolleyHitch>& t) {
     t.Field("trolley", &TrolleyHitch::trolley).Field("loads", &TrolleyHitch::loads);
+  });
+  r.Register<TrolleyTipper>("TrolleyTipper", [](engine::TypeBuilder<TrolleyTipper>& t) {
+    t.Field("lever", &TrolleyTipper::lever)
+        .Field("bed", &TrolleyTipper::bed)
+        .Field("leverRange", &TrolleyTipper::leverRange)
+        .Field("tipSpeed", &TrolleyTipper::tipSpeed)
+        .Field("maxAngle", &TrolleyTipper::maxAngle)
+        .State("angle", &TrolleyTipper::angle);
   });
   r.Register<TractorChoice>("TractorChoice", [](engine::TypeBuilder<TractorChoice>& t) {
     t.Field("Tractors", &TractorChoice::Tractors)
