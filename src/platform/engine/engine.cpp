@@ -30,7 +30,8 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   Log::SetStderr(options_.logToStderr);
   Log::SetFile(options_.dataPath / "haybarrow.log");
   prefs_ = std::make_unique<SettingsStore>(options_.dataPath / "prefs.db");
-  LoadBuildList();
+  std::string error;
+  if (!LoadBuildList(options_.build, error)) Log::Error(error);
 }
 
 Engine::~Engine() {
@@ -56,23 +57,48 @@ void Engine::ForEachHook(void (FrameHook::*call)()) {
 
 // --- build list and scenes ------------------------------------------------------------
 
-void Engine::LoadBuildList() {
+// build.json holds either one list, {"scenes": [...]} (the main build), or several,
+// {"builds": {"main": [...], "farm": [...]}}.
+bool Engine::LoadBuildList(const std::string& name, std::string& error) {
   std::filesystem::path file = options_.assets / "scenes" / "build.json";
   std::ifstream in(file);
   if (!in) {
-    Log::Error("build list " + file.string() + ": cannot be read");
-    return;
+    error = "build list " + file.string() + ": cannot be read";
+    return false;
   }
+  std::vector<SceneEntry> list;
   try {
     nlohmann::json j = nlohmann::json::parse(in);
-    for (const auto& e : j.at("scenes")) {
-      SceneEntry entry{int(buildList_.size()), e.at("name").get<std::string>(),
+    const nlohmann::json* scenes = nullptr;
+    if (j.contains("builds")) {
+      if (j.at("builds").contains(name)) scenes = &j.at("builds").at(name);
+    } else if (name == "main") {
+      scenes = &j.at("scenes");
+    }
+    if (!scenes) {
+      error = "build list " + file.string() + ": no build named '" + name + "'";
+      return false;
+    }
+    for (const auto& e : *scenes) {
+      SceneEntry entry{int(list.size()), e.at("name").get<std::string>(),
                        options_.assets / "scenes" / e.at("file").get<std::string>()};
-      buildList_.push_back(std::move(entry));
+      list.push_back(std::move(entry));
     }
   } catch (const std::exception& e) {
-    Log::Error("build list " + file.string() + ": " + e.what());
+    error = "build list " + file.string() + ": " + e.what();
+    return false;
   }
+  buildList_ = std::move(list);
+  buildName_ = name;
+  return true;
+}
+
+bool Engine::UseBuild(const std::string& name, std::string& error) {
+  if (activeScene_ >= 0 || pendingLoad_) {
+    error = "the build list can only be chosen before the first scene is loaded";
+    return false;
+  }
+  return LoadBuildList(name, error);
 }
 
 int Engine::IndexOfScene(std::string_view name) const {
