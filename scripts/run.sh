@@ -8,8 +8,6 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHB_TESTS=OFF > /dev/null
 ninja -C "$build" haybarrow
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  # Until the menu scene is built, a plain run opens the first level.
-  [ $# -eq 0 ] && set -- --level 0
   exec "$build/bin/haybarrow" "$@"
 else
   exec "$build/bin/haybarrow" --headless --bot --log "$@"

@@ -13,6 +13,8 @@ import os
 import random
 import sys
 
+from pickups import pickup_model
+
 # --- places on the map (x east, z north, metres) ----------------------------------------------
 NODES = {
     "Yard": (0, -10), "A": (0, 60), "B": (0, 140), "C": (60, 200), "D": (140, 250), "E": (250, 200),
@@ -426,13 +428,38 @@ def vehicle():
     models = {"frontLeftModel": "WheelFL", "frontRightModel": "WheelFR", "rearLeftModel": "WheelRL", "rearRightModel": "WheelRR"}
     controller = {"type": "VehicleController"}
     controller.update({k: "/Vehicle/%sModel" % v for k, v in models.items()})
-    return {"name": "Vehicle", "tag": "Player", "position": [0, 1, -10], "components": [
+    return garage_models({"name": "Vehicle", "tag": "Player", "position": [0, 1, -10], "components": [
         {"type": "Rigidbody", "mass": 1600, "centerOfMass": [0, 0.05, 0.1], "angularDrag": 0.1},
         controller,
         {"type": "AudioSource"},
         gp,
         {"type": "TowHitch", "hitchPoint": list(TRUCK_HITCH), "carHook": list(CAR_HOOK)},
-    ] + vehicle_extras(), "children": children + vehicle_extra_children()}
+    ] + vehicle_extras(), "children": children + vehicle_extra_children()})
+
+
+# --- the garage's pickups on the player's vehicle -------------------------------------------------
+# The ground under the vehicle's origin at rest: where the garage models' own origin goes.
+MODEL_DROP = -0.55
+
+
+def garage_models(v):
+    """The player's vehicle shows the garage pickup stored in "Vehicle" (CarActive), each model with its
+    applied wheels, flag and suspension (ChangeWheels); VehicleTuning sets the driving from its stats."""
+    v["children"] = [c for c in v["children"] if c["name"] not in
+                     ("ChassisModel", "CabModel", "WheelFLModel", "WheelFRModel", "WheelRLModel", "WheelRRModel")]
+    cars = []
+    for k in range(4):
+        car = pickup_model(k, "/Vehicle/Car%d" % k, k == 0, with_controller=False)
+        car["position"] = [0, MODEL_DROP, 0]
+        cars.append(car)
+    v["children"] += cars
+    for c in v["components"]:
+        if c["type"] == "VehicleController":
+            for key in ("frontLeftModel", "frontRightModel", "rearLeftModel", "rearRightModel"):
+                c.pop(key, None)
+    v["components"] += [{"type": "CarActive", "Car": ["/Vehicle/Car%d" % k for k in range(4)]}, {"type": "VehicleTuning"}]
+    return v
+
 
 
 # --- finish trigger, passengers, moving props ---------------------------------------------------
@@ -443,8 +470,10 @@ def vehicle_extras():
          "NextBtn": "/GameCanvas/LevelCompletePanel/NextBtn"},
         {"type": "CheckWheel", "WheelLF": "/Vehicle/WheelFL", "WheelRf": "/Vehicle/WheelFR",
          "Camera": "/Vehicle/AirCamera", "pos": AIR_CAMERA_HEIGHT},
-        {"type": "CarMovenment", "mainSlider": "/GameCanvas/SteerSlider", "FL": "/Vehicle/WheelFL", "FR": "/Vehicle/WheelFR",
-         "WheelFL": "/Vehicle/WheelFLModel", "WheelFR": "/Vehicle/WheelFRModel"},
+        # Slider steering, off by default: while on, the slider's angle replaces the driver's steering
+        # between physics steps; a level that wants it enables it and shows the slider.
+        {"type": "CarMovenment", "enabled": False, "mainSlider": "/GameCanvas/SteerSlider",
+         "FL": "/Vehicle/WheelFL", "FR": "/Vehicle/WheelFR", "WheelFL": "/Vehicle/Car0/WheelFL", "WheelFR": "/Vehicle/Car0/WheelFR"},
     ]
 
 
@@ -456,7 +485,7 @@ def vehicle_extra_children():
     return [
         cube("SteeringWheel", (-0.4, 1.25, 1.15), (0.42, 0.42, 0.06), [0.12, 0.12, 0.12, 1], (-25, 0, 0), mesh="cylinder",
              extra=[{"type": "SteeringWheelRotation", "steeringWheelRotationAmount": 0, "wheelRotationDampening": 0.5,
-                     "frontLeftWheel": "/Vehicle/WheelFLModel", "frontRightWheel": "/Vehicle/WheelFRModel"}]),
+                     "frontLeftWheel": "/Vehicle/Car0/WheelFL", "frontRightWheel": "/Vehicle/Car0/WheelFR"}]),
         {"name": "AirCamera", "active": False, "position": [-9, 3.5, -2], "euler": [10, 75, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1.5}]},
     ]
@@ -541,15 +570,26 @@ def text(name, anchor, size, value, font, **obj):
     return o
 
 
-def button(name, anchor, size, label, op, colour=(0.95, 0.7, 0.1, 1), target=("/Vehicle", "GamePlay"), arg=None, **obj):
+def button(name, anchor, size, label, op, colour=(0.95, 0.7, 0.1, 1), target=("/Vehicle", "GamePlay"), arg=None,
+           ad_hook=None, **obj):
     action = {"target": target[0], "component": target[1], "op": op}
     if arg is not None:
         action["arg"] = arg
+    actions = [action] if op else []
+    if ad_hook:
+        actions.append(ad_hook_action(ad_hook))
     o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)},
-                                      {"type": "Button", "onClick": [action] if op else []}],
+                                      {"type": "Button", "onClick": actions}],
          "children": [text("Label", (0.5, 0.5), size, label, 30)]}
     o.update(obj)
     return o
+
+
+# A level hook of the direct ad controller, reached through the canvas's AdsScriptLink. Hooks sit
+# only on buttons whose own action asks for no full-screen ad (the pause button already asks the
+# ad manager for an interstitial), so one press never puts two ads on screen.
+def ad_hook_action(hook):
+    return {"target": "/GameCanvas", "component": "AdsScriptLink", "op": hook}
 
 
 def panel(name, title, buttons, active=False, extra=None):
@@ -562,24 +602,29 @@ def hud():
         {"type": "Canvas", "referenceResolution": [1280, 720]},
         {"type": "PauseGame", "Paused": "/GameCanvas/Paused", "SettingPannel": "/GameCanvas/SettingPannel",
          "ster": "/GameCanvas/SettingPannel/ster", "tillt": "/GameCanvas/SettingPannel/tillt",
-         "Both": "/GameCanvas/SettingPannel/Both"}], "children": [
+         "Both": "/GameCanvas/SettingPannel/Both"},
+        {"type": "AdsScriptLink"}], "children": [
         text("TimerText", (0.5, 0.94), (200, 60), "", 44),
         steer_slider(),
         text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
         button("CameraBtn", (0.95, 0.8), (100, 60), "CAM", "CameraChange"),
         button("ster", (0.95, 0.68), (100, 60), "WHEEL", "Steer"),
         button("tillt", (0.95, 0.68), (100, 60), "TILT", "Tilt", active=False),
-        panel("InstructionPanel", "MISSION", [button("OkBtn", (0.5, 0.25), (260, 80), "OK", "InstExit")], active=True,
+        panel("InstructionPanel", "MISSION", [button("OkBtn", (0.5, 0.25), (260, 80), "OK", "InstExit", ad_hook="LevelPlay")],
+              active=True,
               extra=[text("InsText", (0.5, 0.48), (900, 200), "", 40)]),
         pause_button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"),
-        panel("LevelCompletePanel", "LEVEL COMPLETE", [pause_button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next"),
-                                                      pause_button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame"),
-                                                      pause_button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home")]),
-        panel("GameOverPanel", "LEVEL FAILED", [pause_button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame"),
-                                                pause_button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home")]),
+        panel("LevelCompletePanel", "LEVEL COMPLETE",
+              [pause_button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next", ad_hook="LevelComplete"),
+               pause_button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelComplete"),
+               pause_button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelComplete")]),
+        panel("GameOverPanel", "LEVEL FAILED",
+              [pause_button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelFail"),
+               pause_button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
         panel("Paused", "PAUSED", [pause_button("ResumeBtn", (0.5, 0.5), (300, 76), "RESUME", "ResumeGame"),
-                                   pause_button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame"),
-                                   pause_button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home"),
+                                   pause_button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame",
+                                                ad_hook="LevelPause"),
+                                   pause_button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
                                    pause_button("SettingsBtn", (0.35, 0.2), (220, 70), "CONTROLS", "OpenSettingPannel"),
                                    pause_button("MoreBtn", (0.65, 0.2), (220, 70), "MORE GAMES", "OpenUrl",
                                                 arg=MORE_GAMES_URL)]),
@@ -594,8 +639,20 @@ def hud():
 MORE_GAMES_URL = "https://play.google.com/store/apps/developer?id=Haybarrow+Games"
 
 
-def pause_button(name, anchor, size, label, op, arg=None, **obj):
-    return button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=arg, **obj)
+def pause_button(name, anchor, size, label, op, arg=None, ad_hook=None, **obj):
+    return button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=arg, ad_hook=ad_hook, **obj)
+
+
+# --- the time of day and the weather chosen in the menu -----------------------------------------
+RAIN_DROPS = 160
+
+
+def weather():
+    drops = [cube("Drop%d" % k, (0, -100, 0), (0.04, 0.9, 0.04), [0.82, 0.87, 0.96, 0.7]) for k in range(RAIN_DROPS)]
+    for d in drops:
+        d["components"][0]["castShadows"] = False
+    return {"name": "Weather", "components": [{"type": "DayAndWeather", "Sun": "/Sun", "Rain": "/Weather/Rain"}],
+            "children": [{"name": "Rain", "active": False, "children": drops}]}
 
 
 def scene():
@@ -610,6 +667,7 @@ def scene():
         vehicle(),
         {"name": "MobileControls", "components": [{"type": "MobileControls"}]},
         hud(),
+        weather(),
     ]}
 
 

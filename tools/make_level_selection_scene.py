@@ -40,8 +40,8 @@ def rect(amin, amax, size, pos=(0, 0)):
             "anchoredPosition": list(pos)}
 
 
-def text(name, anchor, size, value, font, colour=(1, 1, 1, 1), **obj):
-    o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Text", "text": value, "fontSize": font,
+def text(name, anchor, size, value, font, colour=(1, 1, 1, 1), offset=(0, 0), **obj):
+    o = {"name": name, "components": [rect(anchor, anchor, size, offset), {"type": "Text", "text": value, "fontSize": font,
                                                                      "color": list(colour)}]}
     o.update(obj)
     return o
@@ -54,19 +54,22 @@ def call(op, arg=None):
     return c
 
 
-def button(name, anchor, size, label, ops, colour=GOLD, font=30, children=None, **obj):
-    """A button whose clicks run OPS (op names or (op, arg) pairs) and then the click sound."""
+def button(name, anchor, size, label, ops, colour=GOLD, font=30, children=None, offset=(0, 0), **obj):
+    """A button whose clicks run OPS (op names or (op, arg) pairs) and then the click sound.
+
+    ANCHOR is a point of the screen (0 to 1) and OFFSET canvas units from it, so rows keep their
+    spacing on any window shape."""
     actions = [call(*op) if isinstance(op, tuple) else call(op) for op in ops] + [call("PlayAudio")]
-    o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)},
+    o = {"name": name, "components": [rect(anchor, anchor, size, offset), {"type": "Image", "color": list(colour)},
                                       {"type": "Button", "onClick": actions}],
          "children": (children or []) + [text("Label", (0.5, 0.5), size, label, font)]}
     o.update(obj)
     return o
 
 
-def cover(name, anchor, size, label, active=False):
+def cover(name, anchor, size, label, offset=(0, 0), active=False):
     """A lock cover: drawn over what it locks, it takes the touches meant for it."""
-    return {"name": name, "active": active, "components": [rect(anchor, anchor, size), {"type": "Image", "color": [0.1, 0.1, 0.12, 0.88]}],
+    return {"name": name, "active": active, "components": [rect(anchor, anchor, size, offset), {"type": "Image", "color": [0.1, 0.1, 0.12, 0.88]}],
             "children": [text("Label", (0.5, 0.5), size, label, 28, colour=(1, 0.85, 0.4, 1))]}
 
 
@@ -75,21 +78,23 @@ def page(name, title, children, active=False, shade=True):
     if shade:
         comps.append({"type": "Image", "color": DARK})
     return {"name": name, "active": active, "components": comps,
-            "children": [text("Title", (0.5, 0.88), (1000, 90), title, 60, colour=(1, 0.9, 0.5, 1))] + children}
+            "children": [text("Title", (0.5, 1), (1000, 90), title, 60, colour=(1, 0.9, 0.5, 1), offset=(0, -85))] + children}
 
 
 def main_page():
-    sound = button("SoundBtn", (0.2, 0.12), (230, 70), "", ["SetSound"], colour=GREY, children=[
+    bottom = (0.5, 0)
+    sound = button("SoundBtn", bottom, (230, 70), "", ["SetSound"], colour=GREY, offset=(-375, 75), children=[
         text("SoundOn", (0.5, 0.5), (230, 70), "SOUND ON", 28, colour=(0.6, 1, 0.6, 1)),
         text("SoundOff", (0.5, 0.5), (230, 70), "SOUND OFF", 28, colour=(1, 0.6, 0.5, 1), active=False)])
     return page("MainPage", "HAYBARROW FARM", [
-        text("Tagline", (0.5, 0.76), (900, 50), "CARRY THE HARVEST HOME", 30, colour=(0.9, 0.95, 0.85, 1)),
-        button("PlayBtn", (0.5, 0.52), (360, 100), "PLAY", ["ActiveMissionFromMain", "AdShow"], colour=GREEN, font=48),
-        button("LevelsBtn", (0.5, 0.34), (360, 80), "LEVELS", ["ActiveLevelFromMain"], font=36),
+        text("Tagline", (0.5, 1), (900, 50), "CARRY THE HARVEST HOME", 30, colour=(0.9, 0.95, 0.85, 1), offset=(0, -170)),
+        button("PlayBtn", (0.5, 0.5), (360, 100), "PLAY", ["ActiveMissionFromMain", "AdShow"], colour=GREEN, font=48,
+               offset=(0, 20)),
+        button("LevelsBtn", (0.5, 0.5), (360, 80), "LEVELS", ["ActiveLevelFromMain"], font=36, offset=(0, -100)),
         sound,
-        button("MoreBtn", (0.4, 0.12), (230, 70), "MORE GAMES", [("OpenUrl", MORE_GAMES_URL)], colour=GREY, font=26),
-        button("PrivacyBtn", (0.6, 0.12), (230, 70), "PRIVACY", [("OpenUrl", PRIVACY_URL)], colour=GREY, font=26),
-        button("QuitBtn", (0.8, 0.12), (230, 70), "QUIT", ["Quit"], colour=RED, font=28),
+        button("MoreBtn", bottom, (230, 70), "MORE GAMES", [("OpenUrl", MORE_GAMES_URL)], colour=GREY, font=26, offset=(-125, 75)),
+        button("PrivacyBtn", bottom, (230, 70), "PRIVACY", [("OpenUrl", PRIVACY_URL)], colour=GREY, font=26, offset=(125, 75)),
+        button("QuitBtn", bottom, (230, 70), "QUIT", ["Quit"], colour=RED, font=28, offset=(375, 75)),
     ], active=True, shade=False)
 
 
@@ -98,17 +103,17 @@ def mission_page():
         # The mission card goes on to the level page: back to main, then main to levels.
         button("CargoBtn", (0.5, 0.52), (520, 220), "CARGO DELIVERY\n14 LEVELS ON THE FARM",
                ["BackMainFromMission", "ActiveLevelFromMain"], colour=GREEN, font=34),
-        button("BackBtn", (0.1, 0.1), (200, 70), "BACK", ["BackMainFromMission"], colour=GREY),
+        button("BackBtn", (0, 0), (200, 70), "BACK", ["BackMainFromMission"], colour=GREY, offset=(130, 70)),
     ])
 
 
-def level_button(level, anchor):
+def level_button(level, offset):
     lock = {"name": "Lock", "components": [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0.05, 0.05, 0.05, 0.75]}],
-            "children": [text("Label", (0.5, 0.22), (200, 40), "LOCKED", 22, colour=(1, 0.8, 0.4, 1))]}
+            "children": [text("Label", (0.5, 0), (200, 40), "LOCKED", 22, colour=(1, 0.8, 0.4, 1), offset=(0, 18))]}
     if level == 0:
         lock["active"] = False  # the first level is always open
-    return button("Level%d" % (level + 1), anchor, (230, 150), "LEVEL\n%d" % (level + 1), [("setlevel", level)],
-                  colour=GOLD, font=34, children=[lock])
+    return button("Level%d" % (level + 1), (0.5, 0.5), (230, 150), "LEVEL\n%d" % (level + 1), [("setlevel", level)],
+                  colour=GOLD, font=34, children=[lock], offset=offset)
 
 
 def level_pages():
@@ -118,33 +123,33 @@ def level_pages():
         buttons = []
         for n, level in enumerate(levels):
             col, row = n % 3, n // 3
-            buttons.append(level_button(level, (0.3 + 0.2 * col, 0.62 - 0.27 * row)))
+            buttons.append(level_button(level, (-250 + 250 * col, 75 - 185 * row)))
         pages.append({"name": name, "active": p == 0, "components": [rect((0, 0), (1, 1), (0, 0))], "children": buttons})
     arrows = [
-        button("Lnext1", (0.9, 0.5), (110, 110), ">", ["Back2"], font=56),
-        button("Lback1", (0.1, 0.5), (110, 110), "<", ["Back1"], font=56, active=False),
-        button("Lnext2", (0.9, 0.5), (110, 110), ">", ["next2"], font=56, active=False),
-        button("Lback2", (0.1, 0.5), (110, 110), "<", ["Back2"], font=56, active=False),
+        button("Lnext1", (0.5, 0.5), (110, 110), ">", ["Back2"], font=56, offset=(470, -20)),
+        button("Lback1", (0.5, 0.5), (110, 110), "<", ["Back1"], font=56, offset=(-470, -20), active=False),
+        button("Lnext2", (0.5, 0.5), (110, 110), ">", ["next2"], font=56, offset=(470, -20), active=False),
+        button("Lback2", (0.5, 0.5), (110, 110), "<", ["Back2"], font=56, offset=(-470, -20), active=False),
     ]
     return page("LevelPage", "SELECT LEVEL", pages + arrows + [
-        button("BackBtn", (0.1, 0.1), (200, 70), "BACK", ["BackToMissionFromLevel"], colour=GREY),
-        button("HomeBtn", (0.9, 0.1), (200, 70), "HOME", ["BackMainFromLevel"], colour=GREY),
+        button("BackBtn", (0, 0), (200, 70), "BACK", ["BackToMissionFromLevel"], colour=GREY, offset=(130, 70)),
+        button("HomeBtn", (1, 0), (200, 70), "HOME", ["BackMainFromLevel"], colour=GREY, offset=(-130, 70)),
     ])
 
 
 def tractor_page():
-    swatches = [button("Paint%d" % n, (0.38 + 0.08 * n, 0.1), (80, 60), "", [("SetTractorTexture", n)], colour=colour)
-                for n, (_, colour) in enumerate(PAINTS)]
+    swatches = [button("Paint%d" % n, (0.5, 0), (80, 60), "", [("SetTractorTexture", n)], colour=colour,
+                       offset=(-100 + 90 * n, 70)) for n, (_, colour) in enumerate(PAINTS)]
     return page("TractorPage", "CHOOSE YOUR TRACTOR", [
-        button("Back", (0.1, 0.5), (110, 110), "<", ["BackCar"], font=56, active=False),
-        button("Next", (0.9, 0.5), (110, 110), ">", ["NextCar"], font=56),
-        text("PaintLabel", (0.26, 0.1), (160, 60), "PAINT", 28),
+        button("Back", (0.5, 0.5), (110, 110), "<", ["BackCar"], font=56, offset=(-470, 0), active=False),
+        button("Next", (0.5, 0.5), (110, 110), ">", ["NextCar"], font=56, offset=(470, 0)),
+        text("PaintLabel", (0.5, 0), (140, 60), "PAINT", 28, offset=(-210, 70)),
         *swatches,
-        button("PlayBtn", (0.82, 0.1), (260, 90), "PLAY", ["PlayGame"], colour=GREEN, font=44),
+        button("PlayBtn", (1, 0), (260, 90), "PLAY", ["PlayGame"], colour=GREEN, font=44, offset=(-160, 70)),
         # Drawn over the play button: a locked tractor cannot be played.
-        cover("LockedButton", (0.82, 0.1), (270, 100), "LOCKED\nCOMPLETE 4 LEVELS"),
-        cover("LockedButton2", (0.82, 0.1), (270, 100), "LOCKED\nCOMPLETE 9 LEVELS"),
-        button("BackBtn", (0.1, 0.1), (200, 70), "BACK", ["BackVechile"], colour=GREY),
+        cover("LockedButton", (1, 0), (270, 100), "LOCKED\nCOMPLETE 4 LEVELS", offset=(-160, 70)),
+        cover("LockedButton2", (1, 0), (270, 100), "LOCKED\nCOMPLETE 9 LEVELS", offset=(-160, 70)),
+        button("BackBtn", (0, 0), (200, 70), "BACK", ["BackVechile"], colour=GREY, offset=(130, 70)),
     ], shade=False)
 
 

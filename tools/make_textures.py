@@ -120,6 +120,41 @@ def loading_background():
     write_png("loading_background", w, h, rows)
 
 
+# Flag pictures side by side in one strip: a flag material shows the FLAG_WIDTH-wide window that
+# starts at its texture offset. The offsets are those the vehicle customiser uses for flags 1 to 5.
+FLAG_OFFSETS = [0.665, 0.332, 0.38, 0.0475, 0.522]
+FLAG_WIDTH = 0.045
+
+
+def flag_picture(flag, u, v):
+    """Colour of flag number FLAG (1 to 5) at (u, v), both 0 to 1 across the picture, v up."""
+    if flag == 1:  # meadow: green, white and gold upright bands
+        return [(40, 140, 60), (245, 245, 240), (240, 180, 40)][min(2, int(u * 3))]
+    if flag == 2:  # fjord: a yellow cross on blue
+        return (250, 210, 40) if abs(u - 0.38) < 0.08 or abs(v - 0.5) < 0.1 else (30, 80, 170)
+    if flag == 3:  # sun: a white disc on red
+        return (250, 250, 245) if math.hypot((u - 0.5) * 1.5, v - 0.5) < 0.28 else (200, 30, 35)
+    if flag == 4:  # race: black and white checks
+        return (20, 20, 20) if (int(u * 6) + int(v * 4)) % 2 else (245, 245, 245)
+    # harvest: gold, red and gold stripes with a hay bale
+    if math.hypot((u - 0.5) * 1.5, v - 0.5) < 0.18:
+        return (230, 195, 100)
+    return (200, 40, 30) if abs(v - 0.5) < 0.2 else (245, 185, 35)
+
+
+def flags():
+    w, h = 4096, 128
+    span = int(FLAG_WIDTH * w)
+    rows = [[(200, 200, 200)] * w for _ in range(h)]
+    for n, offset in enumerate(FLAG_OFFSETS, start=1):
+        x0 = int(round(offset * w))
+        for y in range(h):
+            for x in range(x0, min(w, x0 + span)):
+                # Row 0 of the file is the top of the picture; texture v runs up.
+                rows[y][x] = flag_picture(n, (x - x0 + 0.5) / span, 1 - (y + 0.5) / h)
+    write_png("flags", w, h, rows)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     texture("grass", 256, 1, grass)
@@ -128,6 +163,7 @@ def main():
     texture("wood", 256, 4, wood)
     texture("hay", 256, 5, hay)
     loading_background()
+    flags()
 
 
 if __name__ == "__main__":

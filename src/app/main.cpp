@@ -40,6 +40,11 @@ struct TempDir {
 bool OpenScript(const std::string& name, std::ifstream& file, std::istream*& in) {
   in = &std::cin;
   if (name == "-") return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) {
+    std::fprintf(stderr, "haybarrow: cannot read script %s: it is a folder\n", name.c_str());
+    return false;
+  }
   file.open(name);
   if (!file) {
     std::fprintf(stderr, "haybarrow: cannot read script %s\n", name.c_str());
@@ -71,7 +76,29 @@ int RunScript(const app::Options& options) {
   app::Session session(engine, options);
   console::Console console(engine, std::cout);
   session.AddConsoleWords(console);
-  return console.RunScript(*in) == 0 ? 0 : 1;
+  const int failed = console.RunScript(*in);
+  if (in->bad()) {
+    std::fprintf(stderr, "haybarrow: reading script %s failed\n", options.script.c_str());
+    return 2;
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+// A folder the game cannot keep its data in is said on the terminal, not only in a log it cannot write.
+bool DataFolderUsable(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec && std::filesystem::is_directory(folder, ec)) return true;
+  std::fprintf(stderr, "haybarrow: cannot use %s as the data folder: %s\n", folder.c_str(),
+               ec ? ec.message().c_str() : "it is not a folder");
+  return false;
+}
+
+bool LoadFirstScene(engine::Engine& engine, int buildIndex) {
+  if (engine.LoadSceneNow(buildIndex)) return true;
+  std::fprintf(stderr, "haybarrow: scene %d could not be loaded from %s (see %s)\n", buildIndex,
+               engine.options().assets.c_str(), (engine.options().dataPath / "haybarrow.log").c_str());
+  return false;
 }
 
 // What the bot demo watches of a level, whichever controller runs it.
@@ -103,7 +130,7 @@ int RunBotDemo(const app::Options& options) {
   for (int level = options.level < 0 ? 0 : options.level; level <= 13; ++level) {
     engine.prefs().SetInt(Keys::Level, level);
     engine.time.SetTimeScale(1);
-    if (!engine.LoadSceneNow(Scenes::Gameplay)) return 1;
+    if (!LoadFirstScene(engine, Scenes::Gameplay)) return 1;
     engine.RunFrame(frame);
     LevelView play = ViewLevel(engine);
     if (!play.limit) return 1;
@@ -131,8 +158,8 @@ int RunHeadless(const app::Options& options) {
   app::Session session(engine, options);
   if (options.level >= 0) {
     engine.prefs().SetInt(Keys::Level, options.level);
-    if (!engine.LoadSceneNow(Scenes::Gameplay)) return 1;
-  } else if (!engine.LoadSceneNow(Scenes::Start)) {
+    if (!LoadFirstScene(engine, Scenes::Gameplay)) return 1;
+  } else if (!LoadFirstScene(engine, Scenes::Start)) {
     return 1;
   }
   const double frame = 1.0 / 50;
@@ -180,6 +207,13 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(options.assets / "scenes" / "build.json", ec)) {
+    std::fprintf(stderr, "haybarrow: %s holds no scenes/build.json: not the game's assets\n", options.assets.c_str());
+    return 2;
+  }
+  const bool temporaryData = (options.headless && !options.script.empty()) || options.bot;
+  if ((!options.dataDir.empty() || !temporaryData) && !DataFolderUsable(app::DataFolder(options))) return 2;
   app::RegisterAllTypes();
   if (options.headless && !options.script.empty()) return RunScript(options);
 #if HB_HAS_WINDOW

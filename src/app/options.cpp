@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@ std::string Usage() {
          "  --seconds S         headless run without a script: seconds of game to run (default 30)\n"
          "  --assets DIR        the game's assets (default: beside the binary, else the source tree)\n"
          "  --log               copy the developer log to standard error\n"
+         "  --analytics-debug   print every analytics event to standard output as the SDK receives it\n"
          "  --help              this text\n"
          "window:\n"
          "  --size WxH          window size (default 1280x720)\n"
@@ -52,9 +54,24 @@ std::string Usage() {
          "  --max-fps N         frame-rate cap (default 60, 0: none)\n"
          "  --msaa N            samples per pixel (default 4; 0 on software GL)\n"
          "  --frames N          stop after N frames\n"
+         "  --fixed-dt S        every frame advances the game S seconds, whatever the real time (repeatable runs)\n"
          "  --screenshot FILE   with --frames: write a PNG of the last frame\n"
          "  --bench-frames N    run N frames uncapped and print the frame times\n";
 }
+
+namespace {
+
+// Plain decimal seconds: no hex, no infinity, no NaN; a day's worth of runs is far below the cap.
+bool ParseSeconds(const std::string& text, double& seconds) {
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+  char* end = nullptr;
+  seconds = std::strtod(text.c_str(), &end);
+  return *end == '\0' && std::isfinite(seconds) && seconds >= 0 && seconds <= 1e6;
+}
+
+constexpr int kMaxWindowSide = 16384;
+
+}  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   o.assets = DefaultAssets();
@@ -70,6 +87,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--headless") o.headless = true;
     else if (a == "--bot") o.bot = true;
     else if (a == "--log") o.logToStderr = true;
+    else if (a == "--analytics-debug") o.analyticsDebug = true;
     else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--data-dir") {
@@ -80,18 +98,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.assets = v;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      o.seconds = std::strtod(v.c_str(), &end);
-      if (*end || o.seconds < 0) return error = "--seconds needs a number of seconds", false;
+      if (!ParseSeconds(v, o.seconds)) return error = "--seconds needs a number of seconds from 0 to 1000000", false;
     } else if (a == "--build") {
       if (!value(o.build)) return false;
     } else if (a == "--level") {
       if (!value(v) || !ParseInt(v, o.level) || o.level < 0) return error = "--level needs a level number", false;
 #if HB_HAS_WINDOW
     } else if (a == "--size") {
-      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.window.width, &o.window.height) != 2 ||
-          o.window.width <= 0 || o.window.height <= 0)
-        return error = "--size needs WxH", false;
+      int used = 0;
+      if (!value(v) || std::sscanf(v.c_str(), "%dx%d%n", &o.window.width, &o.window.height, &used) != 2 ||
+          used != int(v.size()) || o.window.width <= 0 || o.window.height <= 0 || o.window.width > kMaxWindowSide ||
+          o.window.height > kMaxWindowSide)
+        return error = "--size needs WxH, each from 1 to " + std::to_string(kMaxWindowSide), false;
     } else if (a == "--fullscreen") {
       o.window.fullscreen = true;
     } else if (a == "--no-vsync") {
@@ -102,9 +120,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(v) || !ParseInt(v, o.window.msaa) || o.window.msaa < 0) return error = "--msaa needs N", false;
     } else if (a == "--frames") {
       if (!value(v) || !ParseInt(v, o.window.frames) || o.window.frames < 1) return error = "--frames needs N", false;
+    } else if (a == "--fixed-dt") {
+      char* end = nullptr;
+      if (!value(v)) return error = "--fixed-dt needs seconds", false;
+      o.window.fixedDelta = std::strtod(v.c_str(), &end);
+      if (*end || !(o.window.fixedDelta > 0 && o.window.fixedDelta <= 0.25))
+        return error = "--fixed-dt needs seconds above 0, at most 0.25", false;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       o.window.screenshot = v;
+      std::error_code ec;
+      const std::filesystem::path folder = std::filesystem::absolute(o.window.screenshot, ec).parent_path();
+      if (!std::filesystem::is_directory(folder, ec))
+        return error = "--screenshot: no folder " + folder.string() + " to write into", false;
     } else if (a == "--bench-frames") {
       if (!value(v) || !ParseInt(v, o.window.benchFrames) || o.window.benchFrames < 1)
         return error = "--bench-frames needs N", false;

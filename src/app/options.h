@@ -14,6 +14,7 @@ struct Options {
   bool headless = false;
   bool bot = false;
   bool logToStderr = false;
+  bool analyticsDebug = false;  // print every analytics event as the SDK receives it
   std::string script;  // "-" reads standard input
   std::filesystem::path dataDir;
   std::filesystem::path assets;

@@ -4,11 +4,16 @@
 #include "game/missions/DrivingBot.h"
 #include "platform/adnet/console_words.h"
 #include "platform/adnet/engine_link.h"
+#include "platform/adnet2/console_words.h"
+#include "platform/adnet2/engine_link.h"
 #include "platform/analytics_sdk/console_words.h"
+#include "platform/analytics_sdk/engine_link.h"
 #include "platform/engine/builtin.h"
+#include "platform/physics/console_words.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
 #include "platform/terrain/console_words.h"
+#include "platform/vehicle/console_words.h"
 #include "platform/vehicle/vehicle_types.h"
 
 namespace app {
@@ -25,17 +30,32 @@ Session::Session(engine::Engine& engine, const Options& options)
     : engine_(engine),
       options_(options),
       physics_(physics::World::Install(engine)),
-      ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)) {
+      ads_(std::make_unique<adnet::EngineLink>(engine, options.headless)),
+      ads2_(std::make_unique<adnet2::EngineLink>(engine, options.headless, [this](const std::string& placement) {
+        // One record of load order across both networks.
+        ads_->simulator().NoteRequest("adnet2:" + placement);
+      })),
+      analytics_(std::make_unique<analytics_sdk::EngineLink>(engine, options.headless)) {
   if (options.bot) SetBotEnabled(engine, true);
+  if (options.analyticsDebug) analytics_sdk::PrintEventsToStdout(true);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  if (options_.analyticsDebug) analytics_sdk::PrintEventsToStdout(false);
+}
 
-void Session::SetScripted(bool scripted) { ads_->SetDeterministic(scripted || options_.headless); }
+void Session::SetScripted(bool scripted) {
+  ads_->SetDeterministic(scripted || options_.headless);
+  ads2_->SetDeterministic(scripted || options_.headless);
+  analytics_->SetDeterministic(scripted || options_.headless);
+}
 
 void Session::AddConsoleWords(console::Console& console) {
+  physics::AddPhysicsWords(console);
+  vehicle::AddVehicleWords(console);
   adnet::AddAdnetWords(console, ads_->simulator());
-  analytics_sdk::AddAnalyticsWords(console);
+  adnet2::AddAdnet2Words(console, ads2_->simulator());
+  analytics_sdk::AddAnalyticsWords(console, analytics_->service());
   terrain::AddTerrainWords(console);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;

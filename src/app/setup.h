@@ -9,6 +9,12 @@
 namespace adnet {
 class EngineLink;
 }
+namespace adnet2 {
+class EngineLink;
+}
+namespace analytics_sdk {
+class EngineLink;
+}
 namespace physics {
 class World;
 }
@@ -23,14 +29,17 @@ class Session {
   Session(engine::Engine& engine, const Options& options);
   ~Session();
   void AddConsoleWords(console::Console& console);
-  // While a script runs frames faster than real time, the ad network answers within each frame.
+  // While a script runs frames faster than real time, the ad network and the analytics SDK
+  // answer within each frame.
   void SetScripted(bool scripted);
 
  private:
   engine::Engine& engine_;
   Options options_;
   std::unique_ptr<physics::World> physics_;
-  std::unique_ptr<adnet::EngineLink> ads_;  // the simulated ad network
+  std::unique_ptr<adnet::EngineLink> ads_;                // the simulated ad network
+  std::unique_ptr<adnet2::EngineLink> ads2_;              // the simulated secondary ad network
+  std::unique_ptr<analytics_sdk::EngineLink> analytics_;  // the analytics and messaging SDK
 };
 
 }  // namespace app

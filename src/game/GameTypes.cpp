@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
+#include "game/ads/direct/DirectAdsTypes.h"
 #include "game/ads/mediation/MediationTypes.h"
+#include "game/analytics/AnalyticsTypes.h"
 #include "game/menus/LevelSelectionTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/missions/MissionTypes.h"
@@ -10,8 +12,10 @@
 void RegisterGameTypes(engine::Registry& registry) {
   RegisterShellTypes(registry);
   RegisterMediationTypes(registry);
+  RegisterDirectAdsTypes(registry);
   RegisterMissionTypes(registry);
   RegisterMotionTypes(registry);
   RegisterMenuTypes(registry);
+  RegisterAnalyticsTypes(registry);
   RegisterLevelSelectionTypes(registry);
 }

@@ -36,6 +36,23 @@ TEST(AdnetThreads, CompletionsMayRequestAgainFromTheWorker) {
   EXPECT_EQ(phone.sim.Requests("*"), 3);
 }
 
+// What `settle` waits for: a load counts from its request until its completion has run.
+TEST(AdnetThreads, ALoadIsInFlightUntilItsCompletionHasRun) {
+  Phone phone;
+  phone.sim.SetLatency(0.1);
+  EXPECT_EQ(phone.sim.InFlight(), 0u);
+  std::atomic<size_t> seenFromCompletion{0};
+  adnet::InterstitialAd::Load("a", {}, [&](std::shared_ptr<adnet::InterstitialAd>, auto) {
+    seenFromCompletion = phone.sim.InFlight();  // on the worker, while it runs
+  });
+  EXPECT_EQ(phone.sim.InFlight(), 1u);
+  phone.Frames(3);
+  EXPECT_EQ(phone.sim.InFlight(), 1u) << "due only after 0.1 s";
+  phone.Frames(3);
+  EXPECT_EQ(seenFromCompletion, 1u) << "the running completion itself";
+  EXPECT_EQ(phone.sim.InFlight(), 0u);
+}
+
 TEST(AdnetThreads, GameThreadsLoadAndQueryWhileTheMainThreadRunsFrames) {
   Phone phone;
   phone.sim.SetFill("b", false);

@@ -14,6 +14,15 @@
 
 namespace {
 
+// An asset held by value, as a named material is.
+struct NamedAsset {
+  std::string name;
+  float weight = 0;
+  static void Reflect(engine::RecordBuilder<NamedAsset>& r) {
+    r.Field("name", &NamedAsset::name).Field("weight", &NamedAsset::weight);
+  }
+};
+
 class Probe : public engine::Component {
  public:
   int count = 0;
@@ -21,7 +30,32 @@ class Probe : public engine::Component {
   std::vector<engine::GameObject*> targets;
   engine::GameObject* target = nullptr;
   std::string label;
+  Probe* peer = nullptr;
+  std::vector<Probe*> peers;
+  engine::Vec3 offset{0, 0, 0};
+  engine::Material look;
+  NamedAsset asset{"Mud_Mat", 2};
+  int enables = 0, disables = 0;
+  static inline Probe* instance = nullptr;
+  std::string awakeTexture;  // what the component saw when it was created
+  void Awake() override {
+    if (!instance) instance = this;
+    awakeTexture = look.texture;
+  }
+  void OnEnable() override { ++enables; }
+  void OnDisable() override { ++disables; }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+  int stays = 0, exits = 0, collisions = 0;
+  std::string lastTag;
   void Bump(int by) { count += by; }
+  void OnTriggerStay(engine::GameObject& other) override {
+    ++stays;
+    lastTag = other.tag;
+  }
+  void OnTriggerExit(engine::GameObject&) override { ++exits; }
+  void OnCollisionEnter(engine::GameObject&) override { ++collisions; }
 };
 
 class ConsoleTest : public ::testing::Test {
@@ -34,6 +68,19 @@ class ConsoleTest : public ::testing::Test {
           .Field("targets", &Probe::targets)
           .Field("target", &Probe::target)
           .Field("label", &Probe::label)
+          .Field("peer", &Probe::peer)
+          .Field("peers", &Probe::peers)
+          .Field("offset", &Probe::offset)
+          .Field("look", &Probe::look)
+          .Field("asset", &Probe::asset)
+          .Static("instance", &Probe::instance)
+          .State("awakeTexture", &Probe::awakeTexture)
+          .State("enables", &Probe::enables)
+          .State("disables", &Probe::disables)
+          .State("stays", &Probe::stays)
+          .State("exits", &Probe::exits)
+          .State("collisions", &Probe::collisions)
+          .State("lastTag", &Probe::lastTag)
           .Op("Bump", &Probe::Bump);
     });
   }
@@ -44,6 +91,7 @@ class ConsoleTest : public ::testing::Test {
     engine_ = std::make_unique<engine::Engine>(engine::Engine::Options{HB_TEST_ASSETS_DIR, data_});
     console_ = std::make_unique<console::Console>(*engine_, out_);
     analytics_sdk::AddAnalyticsWords(*console_);
+    Probe::instance = nullptr;
   }
   void TearDown() override {
     console_.reset();
@@ -160,14 +208,44 @@ TEST_F(ConsoleTest, LogAndAnalyticsCountOnlySinceTheMark) {
   EXPECT_NE(out.find("FAIL 7"), std::string::npos) << out;
 }
 
-TEST_F(ConsoleTest, ContactsWithAFreshTaggedObject) {
+TEST_F(ConsoleTest, AnEnteredTaggedVolumeStaysUntilItsExit) {
   std::string out = Run(
       "load 0\n"
       "enter /Root tag:Water\n"
-      "frame\n"
-      "expect exists /Root on\n");
+      "frame 3\n"
+      "expect field Probe.stays 3\n"
+      "expect field Probe.lastTag \"Water\"\n"
+      "exit /Root tag:Water\n"
+      "frame 2\n"
+      "expect field Probe.stays 3\n"
+      "expect field Probe.exits 1\n"
+      "exit /Root tag:Water\n");
+  EXPECT_EQ(console_->failed(), 1) << out;
+  EXPECT_NE(out.find("FAIL 10: exit /Root tag:Water: /Root never entered a tag:Water volume"), std::string::npos) << out;
+  EXPECT_EQ(engine_->contacts.size(), 0u);
+  for (engine::GameObject* root : engine_->Roots()) EXPECT_EQ(root->tag, "Untagged") << root->Path() << " stayed";
+}
+
+TEST_F(ConsoleTest, ACollisionWithATaggedObjectLastsOneFrame) {
+  std::string out = Run(
+      "load 0\n"
+      "collide /Root tag:Wall\n"
+      "expect field Probe.collisions 1\n"
+      "frame\n");
   EXPECT_EQ(console_->failed(), 0) << out;
-  EXPECT_EQ(engine_->contacts.size(), 0u) << "the tagged object went at the end of the frame, and its contact with it";
+  for (engine::GameObject* root : engine_->Roots()) EXPECT_NE(root->tag, "Wall") << "the partner went at the end of the frame";
+}
+
+TEST_F(ConsoleTest, ATaggedVolumeGoesWithTheSceneItWasEnteredIn) {
+  std::string out = Run(
+      "load 0\n"
+      "enter /Root tag:Water\n"
+      "load 0\n"
+      "frame 2\n"
+      "expect field Probe.stays 0\n"
+      "exit /Root tag:Water\n");
+  EXPECT_EQ(console_->failed(), 1) << out;  // the /Root of the new scene entered nothing
+  EXPECT_NE(out.find("FAIL 6: exit /Root tag:Water: /Root never entered"), std::string::npos) << out;
 }
 
 TEST_F(ConsoleTest, FileWordsStayInsideTheDataFolder) {
@@ -185,7 +263,7 @@ TEST_F(ConsoleTest, FileWordsStayInsideTheDataFolder) {
                  Case{"expect file ../x on", "outside the data folder"},
                  Case{"expect file.text /etc/hostname \"x\"", "an absolute path"},
                  Case{"expect file.size .. 0", "outside the data folder"},
-                 Case{"file.png big.png 0 3", "1 to 8192 pixels"},
+                 Case{"file.png big.png 0 3", "1 to 4096 pixels"},
                  Case{"file.delete .", "is a folder"}}) {
     int before = console_->failed();
     std::string out = Run(c.line);
@@ -260,6 +338,216 @@ TEST_F(ConsoleTest, WordsHoldVariablesFieldCountsAndOtherBracesAsTheyStand) {
   EXPECT_NE(out.find("FAIL 12: expect field Probe.count {#Probe.count}: Probe.count is not a list or a text (int)"),
             std::string::npos)
       << out;
+}
+
+// Each line must hold on the console scene, run in order.
+TEST_F(ConsoleTest, PathsReachVectorsRecordsAndThroughComponentReferences) {
+  Run("load 0\n");
+  for (const char* line : {
+           "expect field Probe.offset 1 2 3",
+           "expect field Probe.offset[1] 2",
+           "expect field Probe.look.offset 0.665 0",
+           "expect field Probe.look.color 1 0 0 1",
+           "expect field Probe.look.texture \"bricks\"",
+           "set Probe.offset 4 5.5 -6",
+           "expect field Probe.offset 4 5.5 -6",
+           "set Probe.offset[2] 1",
+           "expect field Probe.offset 4 5.5 1",
+           "set Probe.look.offset 0.1 0.2",
+           "expect field Probe.look.offset 0.1 0.2 ~1e-6",
+           "expect field Probe.peer.label \"child\"",
+           "expect field Probe.peers[1].label \"grandchild\"",
+           "set Probe.peer.count 12",
+           "expect field Probe.peer.count 12",
+           "expect field Probe.count 7",
+           "expect field Probe.instance.label \"root\"",
+           "expect field Probe.instance.peer /Root/Child",
+           "expect position Probe.peers[1] 0 5 0",
+           "expect visible Probe.instance.peers[1] on",
+           "expect field Probe.label \"{Probe.offset}\"",
+           "expect field Probe.asset.name \"{Probe.asset}\"",
+           "expect field Probe.asset.weight {Probe.asset.weight}",
+       }) {
+    std::string out = Run(line);
+    bool expectation = std::string_view(line).rfind("expect", 0) == 0;
+    if (!expectation) {
+      EXPECT_EQ(out, "") << line;
+    } else if (std::string_view(line).find("{Probe.offset}") == std::string_view::npos) {
+      EXPECT_EQ(out, std::string("ok 1: ") + line + "\n");
+    }
+  }
+  EXPECT_EQ(Run("expect field Probe.label \"{Probe.offset}\""),
+            "FAIL 1: expect field Probe.label \"{Probe.offset}\": expected \"4 5.5 1\", got \"root\"\n");
+}
+
+TEST_F(ConsoleTest, WordsOnAComponentOfAnObject) {
+  std::string out = Run(
+      "load 0\n"
+      "set.on /Root/Child Probe.count 3\n"
+      "expect on /Root/Child Probe.count 3\n"
+      "expect field Probe.count 7\n"
+      "set.on Probe.peers[1] Probe.offset 1 1 1\n"
+      "expect on /Root/Child/Grandchild Probe.offset 1 1 1\n"
+      "set.on /Root/Child MeshRenderer.materials[1].offset 0 0.5\n"
+      "expect on /Root/Child MeshRenderer.materials[1].offset 0 0.5\n"
+      "expect on /Root/Child MeshRenderer.materials[0].texture \"grass\"\n"
+      "enable /Root/Child Probe off\n"
+      "expect enabled /Root/Child Probe off\n"
+      "expect on /Root/Child Probe.disables 1\n"
+      "enable /Root/Child Probe on\n"
+      "expect on /Root/Child Probe.enables 2\n"
+      "hide /Root/Child\n"
+      "expect active /Root/Child off\n"
+      "expect visible /Root/Child/Grandchild off\n"
+      "expect on /Root/Child/Grandchild Probe.disables 1\n"
+      "show /Root/Child\n"
+      "expect visible /Root/Child/Grandchild on\n"
+      "show /Root/Hidden\n"
+      "expect visible Probe.target on\n");
+  EXPECT_EQ(console_->failed(), 0) << out;
+}
+
+TEST_F(ConsoleTest, MoveStandsAnObjectUprightAndPoseComparesTwo) {
+  std::string out = Run(
+      "load 0\n"
+      "expect pose /Root/Hidden /Root/Child/Grandchild\n"
+      "move /Root/Hidden 0 5 0 90\n"
+      "expect pose /Root/Hidden /Root/Child/Grandchild\n"
+      "expect euler /Root/Hidden 0 90 0\n"
+      "move /Root/Child 1 0 0\n"
+      "expect position /Root/Child/Grandchild 1 5 0\n"
+      "move /Root/Hidden 1 5 0 90.01\n"
+      "expect pose /Root/Hidden Probe.peers[1] ~0.02\n"
+      "expect pose /Root/Hidden Probe.peers[1]\n");
+  EXPECT_EQ(console_->failed(), 2) << out;
+  for (const char* says : {"FAIL 2: expect pose /Root/Hidden /Root/Child/Grandchild: expected 0 5 0 / euler 0 90 0, got 0 0 0 / euler 0 0 0 (5 away, 90 degrees off)",
+                           "FAIL 10: expect pose /Root/Hidden Probe.peers[1]: expected 1 5 0 / euler 0 90 0, got 1 5 0 / euler 0 90.01 0 (0 away, 0.01"})
+    EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
+}
+
+TEST_F(ConsoleTest, ListsTextsRenderersAndAnimators) {
+  Run("load 0\n");
+  engine::GameObject* child = engine_->FindPath("/Root/Child");
+  ASSERT_TRUE(child);
+  child->GetComponent<engine::Animator>()->SetFloat("Speed", 0.75f);
+  std::string out = Run(
+      "expect length Probe.numbers 3\n"
+      "expect length Probe.label 4\n"
+      "expect active.count Probe.targets 1\n"
+      "expect active.count Probe.peers 2\n"
+      "expect texture /Root \"wheel\"\n"
+      "expect texture /Root/Child \"bricks\"\n"
+      "expect material /Root/Child 1 Probe.look\n"
+      "expect animator /Root/Child Speed 0.75\n"
+      "expect animator /Root/Child Unset 0\n"
+      "expect texture /Root/Child/Grandchild \"grass\"\n"
+      "expect material /Root/Child 0 Probe.look\n"
+      "expect length Probe.numbers 4\n"
+      "expect active.count Probe.targets 2\n"
+      "expect animator /Root/Child Speed 1\n");
+  EXPECT_EQ(console_->passed(), 9) << out;
+  for (const char* says : {"FAIL 10: expect texture /Root/Child/Grandchild \"grass\": expected \"grass\", got \"wheel\"",
+                           "FAIL 11: expect material /Root/Child 0 Probe.look: expected {color: 1 0 0 1, texture: bricks",
+                           "FAIL 12: expect length Probe.numbers 4: expected 4, got 3",
+                           "FAIL 13: expect active.count Probe.targets 2: expected 2, got 1",
+                           "FAIL 14: expect animator /Root/Child Speed 1: expected 1, got 0.75"})
+    EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
+}
+
+TEST_F(ConsoleTest, LogLinesContainingATextAndUrlsInOrder) {
+  Run("log.mark\n");
+  engine::Log::Info("GG >> Admob:i:Loaded_H_Ecpm");
+  engine::Log::Info("GG >> Admob:i:Loaded_M_Ecpm");
+  engine::Log::Info("unrelated");
+  engine_->app.OpenURL("https://a.example/1");
+  engine_->app.OpenURL("https://b.example/2");
+  std::string out = Run(
+      "expect log.contains \"Loaded_H\"\n"
+      "expect nolog.contains \"Failed\"\n"
+      "expect log.count.contains \"Admob:i:\" 2\n"
+      "expect log.count.contains \"nothing like it\" 0\n"
+      "expect opened.order \"https://a.example/1\" \"https://b.example/2\"\n"
+      "expect opened.order \"https://b.example/2\"\n"
+      "expect log.contains \"Failed\"\n"
+      "expect nolog.contains \"Loaded\"\n"
+      "expect log.count.contains \"Loaded\" 1\n"
+      "expect opened.order \"https://b.example/2\" \"https://a.example/1\"\n"
+      "log.mark\n"
+      "expect log.count.contains \"Loaded\" 0\n"
+      "expect opened.order \"https://a.example/1\"\n");
+  EXPECT_EQ(console_->passed(), 7) << out;
+  for (const char* says : {"FAIL 7: expect log.contains \"Failed\": expected a line containing \"Failed\", got none",
+                           "FAIL 8: expect nolog.contains \"Loaded\": expected no line containing \"Loaded\", got \"GG >> Admob:i:Loaded_H_Ecpm\"",
+                           "FAIL 9: expect log.count.contains \"Loaded\" 1: expected 1, got 2",
+                           "FAIL 10: expect opened.order \"https://b.example/2\" \"https://a.example/1\": expected \"https://a.example/1\" after the URLs before it, got \"https://a.example/1\" \"https://b.example/2\"",
+                           "FAIL 13: expect opened.order \"https://a.example/1\": expected \"https://a.example/1\" after the URLs before it, got nothing opened"})
+    EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
+}
+
+TEST_F(ConsoleTest, NewWordsFailOnAWrongReferenceFieldOrComponent) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  Run("load 0\n");
+  for (Case c : {Case{"expect field Probe.offset 1 2", "a vector of 3 is compared as 3 numbers"},
+                 Case{"set Probe.offset 1 2", "expected 3 numbers, got 2"},
+                 Case{"set Probe.count 1 2", "usage: set Type.Field V"},
+                 Case{"expect field Probe.look.shine 1", "Probe.look has no field shine"},
+                 Case{"expect field Probe.count.x 1", "Probe.count has no field x (int)"},
+                 Case{"expect field Probe.peer.colour 1", "Probe.peer (a Probe) has no field colour"},
+                 Case{"expect field Probe.peers[5].label \"x\"", "Probe.peers[5] is past the end (2 entries)"},
+                 Case{"expect field Probe.peer.peer.label \"x\"", "Probe.peer.peer holds no Probe"},
+                 Case{"expect field Probe.label[0] 1", "Probe.label is not a list (string)"},
+                 Case{"expect field Probe.look 1", "cannot be compared as a whole"},
+                 Case{"set.on /Root/Child Camera.depth 1", "/Root/Child has no Camera"},
+                 Case{"set.on /Root/Child Nope.depth 1", "unknown component Nope"},
+                 Case{"set.on /Root/Child count 1", "expected Component.Field, got count"},
+                 Case{"expect on /Nowhere Probe.count 1", "no object at /Nowhere"},
+                 Case{"expect on /Root/Child Probe.nothing 1", "Probe has no field nothing"},
+                 Case{"enable /Root/Child Rigidbody off", "unknown component Rigidbody"},
+                 Case{"enable /Root Animator off", "/Root has no Animator"},
+                 Case{"show Probe.peers[9]", "past the end"},
+                 Case{"hide", "usage: hide REF"},
+                 Case{"move /Root 1 2", "usage: move REF X Y Z [YAW]"},
+                 Case{"move Nope 1 2 3", "unknown type Nope"},
+                 Case{"expect pose /Root /Nowhere", "no object at /Nowhere"},
+                 Case{"expect length Probe.count 1", "Probe.count is not a list or a text (int)"},
+                 Case{"expect active.count Probe.numbers 1", "Probe.numbers is not a list of objects"},
+                 Case{"expect animator /Root Speed 1", "/Root has no animator"},
+                 Case{"expect material /Root/Child 2 Probe.look", "/Root/Child has 2 material slots, no slot 2"},
+                 Case{"expect material /Root/Child 0 Probe.label", "Probe.label holds no material (string)"},
+                 Case{"expect material /Root 0 Probe.look", "/Root has no renderer"},
+                 Case{"expect texture /Nowhere \"x\"", "no object at /Nowhere"},
+                 Case{"exit /Root tag:Never", "/Root never entered a tag:Never volume"},
+                 Case{"expect log.count.contains \"x\"", "usage: expect log.count.contains"},
+                 Case{"override Probe.instance.count 1", "Probe has no configured field instance"},
+                 Case{"override Probe.stays 1", "Probe has no configured field stays"},
+                 Case{"override Probe.look.shine 1", "Probe.look has no field shine"},
+                 Case{"override Probe.look.offset 1", "expected 2 numbers, got 1"}}) {
+    int before = console_->failed();
+    std::string out = Run(c.line);
+    EXPECT_EQ(console_->failed(), before + 1) << c.line;
+    EXPECT_NE(out.find(std::string("FAIL 1: ") + c.line + ": "), std::string::npos) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.line << "\n" << out;
+  }
+}
+
+TEST_F(ConsoleTest, AnOverrideReachesRecordsAndReferencedComponentsAtCreation) {
+  std::string out = Run(
+      "override Probe.look.offset 0.25 0.5\n"
+      "override Probe.look.texture \"moss\"\n"
+      "override Probe.offset[1] 9\n"
+      "override Probe.peer.label \"renamed\"\n"
+      "load 0\n"
+      "expect field Probe.look.offset 0.25 0.5\n"
+      "expect field Probe.look.texture \"moss\"\n"
+      "expect field Probe.awakeTexture \"moss\"\n"
+      "expect field Probe.look.color 1 0 0 1\n"
+      "expect field Probe.offset 1 9 3\n"
+      "expect on /Root/Child Probe.label \"renamed\"\n"
+      "expect on /Root/Child Probe.look.texture \"moss\"\n");
+  EXPECT_EQ(console_->failed(), 0) << out;
 }
 
 }  // namespace

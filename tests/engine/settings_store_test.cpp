@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -269,13 +270,84 @@ TEST_F(SettingsStoreTest, StoreThatCouldNotOpenKeepsChangesAndOpensAtALaterCommi
     other.SetInt("level", 1);
     other.SetInt("coins", 9);
   }
+  store.SetInt("garage", 4);
   EXPECT_TRUE(store.Commit());
-  ExpectHolds(store, "level", 2);
+  // "level" 2 was set before the file could be read: the file's own value stays.
+  ExpectHolds(store, "level", 1);
   ExpectHolds(store, "coins", 9);
+  ExpectHolds(store, "garage", 4);
   SettingsStore reopened(file);
-  ExpectHolds(reopened, "level", 2);
+  ExpectHolds(reopened, "level", 1);
   ExpectHolds(reopened, "coins", 9);
+  ExpectHolds(reopened, "garage", 4);
 }
+
+TEST_F(SettingsStoreTest, ChangesMadeBeforeAnEmptyFileOpensAreAllWritten) {
+  const fs::path blocked = dir_ / "saves";
+  const fs::path file = blocked / "prefs.db";
+  WriteBytes(blocked, "a file where the folder should be");
+  SettingsStore store(file);
+  store.SetInt("MissionCheck", 1);
+  store.SetFloat("volume", 0.5f);
+  EXPECT_FALSE(store.Commit());
+  fs::remove(blocked);
+  EXPECT_TRUE(store.Commit());
+  SettingsStore reopened(file);
+  ExpectHolds(reopened, "MissionCheck", 1);
+  ExpectHolds(reopened, "volume", 0.5f);
+}
+
+// A tmpfs of its own, which the test can turn read-only and back; needs the right to mount.
+class Mount {
+ public:
+  explicit Mount(const fs::path& at) : at_(at) {
+    fs::create_directories(at_);
+    mounted_ = std::system(("mount -t tmpfs -o size=8m tmpfs '" + at_.string() + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~Mount() {
+    if (mounted_) std::system(("umount '" + at_.string() + "'").c_str());
+  }
+  bool mounted() const { return mounted_; }
+  bool ReadOnly(bool ro) {
+    return std::system(("mount -o remount," + std::string(ro ? "ro" : "rw") + " '" + at_.string() + "'").c_str()) == 0;
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST_F(SettingsStoreTest, StoreOnAReadOnlyMountReadsAsItIsAndIsNeverSetBack) {
+  Mount mount(dir_ / "mnt");
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  const fs::path file = dir_ / "mnt" / "prefs.db";
+  {
+    SettingsStore store(file);
+    store.SetInt("MissionCheck", 5);
+    store.SetFloat("volume", 0.25f);
+  }
+  const std::string before = ReadBytes(file);
+  ASSERT_TRUE(mount.ReadOnly(true));
+  {
+    const size_t logStart = Log::Count();
+    SettingsStore store(file);
+    ExpectHolds(store, "MissionCheck", 5);
+    ExpectHolds(store, "volume", 0.25f);
+    EXPECT_TRUE(ErrorsSince(logStart).empty());
+    store.SetInt("MissionCheck", 6);
+    EXPECT_FALSE(store.Commit());
+    EXPECT_FALSE(store.Commit());
+    ExpectHolds(store, "MissionCheck", 6);
+    EXPECT_EQ(ErrorsSince(logStart).size(), 1u) << "said once";
+    EXPECT_EQ(ReadBytes(file), before);
+    ASSERT_TRUE(mount.ReadOnly(false));
+    EXPECT_TRUE(store.Commit());
+  }
+  SettingsStore reread(file);
+  ExpectHolds(reread, "MissionCheck", 6);
+  ExpectHolds(reread, "volume", 0.25f);
+}
+
 
 TEST_F(SettingsStoreTest, EmptyFileIsTakenAsANewStore) {
   const fs::path file = dir_ / "prefs.db";
@@ -327,6 +399,29 @@ void MakeStoreWithDamagedFreeList(const fs::path& file) {
   ASSERT_GT(page, 1u) << "no free pages to damage";
   bytes.seekp(std::streamoff(page - 1) * 4096);
   bytes << std::string(4096, '\xff');
+}
+
+TEST_F(SettingsStoreTest, StoreOfANewerVersionIsLeftUntouched) {
+  const fs::path file = dir_ / "prefs.db";
+  {
+    SettingsStore store(file);
+    store.SetInt("MissionCheck", 5);
+  }
+  MakeSqliteFile(file, "PRAGMA user_version = 2; ALTER TABLE prefs ADD COLUMN note TEXT");
+  const std::string before = ReadBytes(file);
+  const size_t logStart = Log::Count();
+  {
+    SettingsStore store(file);
+    const auto errors = ErrorsSince(logStart);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find("newer version"), std::string::npos) << errors[0].text;
+    store.SetInt("MissionCheck", 1);
+    EXPECT_TRUE(store.Commit());
+    ExpectHolds(store, "MissionCheck", 1);  // for this run, in memory
+  }
+  EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_TRUE(AsideFiles(file).empty());
+  EXPECT_FALSE(fs::exists(WithSuffix(file, "-wal")));
 }
 
 struct DamagedCase {
@@ -537,6 +632,34 @@ TEST_F(SettingsStoreTest, CommittedFramesSurviveSigkill) {
     if (HasFatalFailure() || HasNonfatalFailure()) return;
   }
   EXPECT_GT(lastReported, 0);
+}
+
+// The holder gives the lock back before the old 5 s busy wait would have ended: a commit that
+// waited for it would succeed, one that does not wait fails and keeps its change for later.
+TEST_F(SettingsStoreTest, LockHeldByAnotherProcessNeverStallsACommit) {
+  const fs::path file = dir_ / "prefs.db";
+  {
+    SettingsStore store(file);
+    store.SetInt("MissionCheck", 5);
+  }
+  SettingsStore store(file);
+  WriterProcess holder({"hold", file.string(), "3000"}, true);
+  ASSERT_TRUE(holder.Started());
+  std::string said;
+  while (said.find("held") == std::string::npos && holder.ReadOutput(said, std::chrono::seconds(30))) {
+  }
+  ASSERT_NE(said.find("held"), std::string::npos);
+  const size_t logStart = Log::Count();
+  store.SetInt("MissionCheck", 6);
+  EXPECT_FALSE(store.Commit()) << "the commit waited for the other process";
+  ExpectHolds(store, "MissionCheck", 6);
+  const int status = holder.WaitForExit(std::chrono::seconds(60));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(store.Commit());
+  EXPECT_TRUE(ErrorsSince(logStart).empty());
+  SettingsStore reread(file);
+  ExpectHolds(reread, "MissionCheck", 6);
+  ExpectHolds(reread, "holder", 1);
 }
 
 // Each round starts on a new file: both processes racing to create it is where they clash the most.

@@ -16,6 +16,7 @@
 #include "game/missions/SteeringWheelRotation.h"
 #include "game/missions/TractorUpDown.h"
 #include "game/missions/WheelRotation.h"
+#include "game/missions/check.h"
 #include "mission_fixture.h"
 #include "platform/physics/wheel_collider.h"
 
@@ -226,6 +227,32 @@ TEST_F(Props, TheSteeringSliderSetsBothFrontWheelAnglesAndTurnsTheirModels) {
     EXPECT_NEAR(Signed(At("/Car/FLTyre")->transform.localEulerAngles().y), v, 1e-3);
     EXPECT_NEAR(Signed(At("/Car/FLTyre")->transform.localEulerAngles().x), 20, 1e-3) << "the model's own pitch stays";
   }
+}
+
+TEST_F(Props, PaintingATerrainReplacesItsLayersWithOnePerTextureInOrder) {
+  struct Case {
+    std::vector<std::string> textures;
+  };
+  for (const Case& c : {Case{{"grass", "dirt", "hay"}}, Case{{"dirt"}}, Case{{}}}) {
+    engine::GameObject* ground = eng->CreateObject("Ground");
+    auto* terrain = ground->AddComponent<engine::Terrain>();
+    terrain->terrainData.terrainLayers = {engine::TerrainLayer{{"old"}, {5, 5}}};
+    auto* painter = eng->CreateObject("Painter")->AddComponent<check>();
+    for (const std::string& t : c.textures) painter->tex2.push_back({t});
+    painter->Terrainn = terrain;
+    Frames(1);
+    std::vector<std::string> got;
+    for (const engine::TerrainLayer& layer : terrain->terrainData.terrainLayers) got.push_back(layer.diffuseTexture.name);
+    EXPECT_EQ(got, c.textures);
+  }
+}
+
+TEST_F(Props, APainterWithoutATerrainSaysSo) {
+  size_t mark = engine::Log::Count();
+  eng->CreateObject("Painter")->AddComponent<check>()->tex2 = {{"grass"}};
+  Frames(1);
+  ASSERT_EQ(engine::Log::Since(mark).size(), 1u);
+  EXPECT_EQ(engine::Log::Since(mark)[0].text, "check: no terrain to paint");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/chase_camera.h"
-#include "platform/vehicle/keys.h"
 #include "platform/vehicle/mobile_controls.h"
 #include "platform/vehicle/pickup.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -190,14 +189,14 @@ TEST_F(Driving, TheLastEnabledVehicleIsTheActiveOne) {
 
 TEST_F(Driving, KeyboardDrivesWhateverTheControllerType) {
   vehicle::VehicleSettings::controllerType = vehicle::ControllerType::Tilt;
-  t.engine().input.SetKey(vehicle::keys::kW, true);
-  t.engine().input.SetKey(vehicle::keys::kRight, true);
+  t.engine().input.SetKey(engine::keys::kW, true);
+  t.engine().input.SetKey(engine::keys::kRight, true);
   float start = Heading(truck);
   t.RunSeconds(3);
   EXPECT_GT(car->forwardSpeed() * 3.6f, 20);
   EXPECT_GT(Heading(truck) - start, 10);
-  t.engine().input.SetKey(vehicle::keys::kW, false);
-  t.engine().input.SetKey(vehicle::keys::kRight, false);
+  t.engine().input.SetKey(engine::keys::kW, false);
+  t.engine().input.SetKey(engine::keys::kRight, false);
 }
 
 TEST_F(Driving, TouchButtonsDriveThroughTheOnScreenControls) {

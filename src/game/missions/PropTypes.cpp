@@ -5,6 +5,7 @@
 #include "game/missions/CheckWheel.h"
 #include "game/missions/LevelComplete.h"
 #include "game/missions/LevelFail.h"
+#include "game/missions/OnFootWalker.h"
 #include "game/missions/Passanger.h"
 #include "game/missions/SteeringWheelRotation.h"
 #include "game/missions/ThirdScript.h"
@@ -34,6 +35,17 @@ void RegisterTriggers(engine::Registry& r) {
         .Field("arrow", &ThirdScript::arrow)
         .State("target", &ThirdScript::target)
         .State("flag", &ThirdScript::flag);
+  });
+  r.Register<OnFootWalker>("OnFootWalker", [](engine::TypeBuilder<OnFootWalker>& t) {
+    t.Field("knob", &OnFootWalker::knob)
+        .Field("knobTravel", &OnFootWalker::knobTravel)
+        .Field("stickRadius", &OnFootWalker::stickRadius)
+        .Field("speed", &OnFootWalker::speed)
+        .Field("viewCamera", &OnFootWalker::viewCamera)
+        .Field("vehicle", &OnFootWalker::vehicle)
+        .Field("figure", &OnFootWalker::figure)
+        .State("stick", &OnFootWalker::stick)
+        .State("aboard", &OnFootWalker::aboard);
   });
   r.Register<check>("check", [](engine::TypeBuilder<check>& t) {
     t.Field("tex2", &check::tex2).Field("Terrainn", &check::Terrainn);

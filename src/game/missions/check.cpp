@@ -13,5 +13,5 @@ void check::Start() {
     layer.diffuseTexture = texture;
     layers.push_back(layer);
   }
-  Terrainn->SetTerrainLayers(std::move(layers));
+  Terrainn->terrainData.terrainLayers = std::move(layers);
 }

@@ -44,7 +44,7 @@ void BannerView::LoadAd(const AdRequest& request) {
     }
     if (outcome.response)
       view->OnBannerAdLoaded.Raise();
-    else
+    else if (outcome.error)
       view->OnBannerAdLoadFailed.Raise(*outcome.error);
   });
 }

@@ -14,6 +14,7 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters,
   std::weak_ptr<detail::Core> weak = core;
   std::lock_guard lock(core->mutex);
   core->lastConsentRequest = parameters;
+  ++core->consentUpdates;
   std::optional<FormError> error;
   if (core->nextConsentError) {
     error = FormError{kErrorInternal, *core->nextConsentError};
@@ -53,6 +54,7 @@ void ConsentForm::Load(std::function<void(std::shared_ptr<ConsentForm> form, std
     return;
   }
   std::lock_guard lock(core->mutex);
+  ++core->formLoads;
   std::optional<FormError> error;
   if (core->nextFormError) {
     error = FormError{kErrorInternal, *core->nextFormError};

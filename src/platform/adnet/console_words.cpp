@@ -75,8 +75,12 @@ class Words : public std::enable_shared_from_this<Words> {
     };
     commands_["fill"] = [this](const Line& l) {
       bool on;
+      if (l.words.size() == 4 && l.words[3] == "null") {
+        sim_.SetFillNull(l.words[2]);
+        return Outcome::Done();
+      }
       if (l.words.size() < 4 || l.words.size() > 5 || !console::Console::ParseBool(l.words[3], on))
-        return Usage("adnet fill UNIT|* on|off [\"ERROR\"]");
+        return Usage("adnet fill UNIT|* on|off [\"ERROR\"] | adnet fill UNIT|* null");
       std::optional<std::string> error;
       if (l.words.size() == 5) error = l.words[4];
       sim_.SetFill(l.words[2], on, error);
@@ -193,6 +197,66 @@ class Words : public std::enable_shared_from_this<Words> {
       if (l.words.size() != 3 || !console::Console::ParseBool(l.words[2], want)) return Usage("adnet.initialized on|off");
       bool got = sim_.Initialized();
       return Compare(got == want, want ? "on" : "off", got ? "on" : "off");
+    });
+    // expect adnet.consent-updates|initializations|form-loads N
+    const std::pair<const char*, int (Simulator::*)() const> marks[] = {
+        {"adnet.consent-updates", &Simulator::ConsentUpdates},
+        {"adnet.initializations", &Simulator::Initializations},
+        {"adnet.form-loads", &Simulator::FormLoads},
+    };
+    for (const auto& [word, query] : marks) {
+      console_.AddExpectation(word, [this, self, word = std::string(word), query = query](const Line& l) {
+        int want;
+        if (l.words.size() != 3 || !Count(l.words[2], want)) return Usage(word + " N");
+        int got = (sim_.*query)();
+        return Compare(got == want, Num(want), Num(got));
+      });
+    }
+    console_.AddExpectation("adnet.consent-request", [this, self](const Line& l) {
+      const char* usage = "adnet.consent-request eea|not-eea|disabled N on|off";
+      int ids;
+      bool underAge;
+      auto geography = l.words.size() == 5 ? ParseGeography(l.words[2]) : std::nullopt;
+      if (!geography || !Count(l.words[3], ids) || !console::Console::ParseBool(l.words[4], underAge))
+        return Usage(usage);
+      auto got = sim_.LastConsentRequest();
+      std::string want = std::string(Word(*geography)) + " " + Num(ids) + (underAge ? " on" : " off");
+      if (!got) return Outcome::Fail(want, "no consent update");
+      const auto& debug = got->consentDebugSettings;
+      std::string seen = std::string(Word(debug.debugGeography)) + " " + Num(int(debug.testDeviceHashedIds.size())) +
+                         (got->tagForUnderAgeOfConsent ? " on" : " off");
+      return Compare(seen == want, want, seen);
+    });
+    console_.AddExpectation("adnet.orientation", [this, self](const Line& l) {
+      auto want = l.words.size() == 4 ? ParseOrientation(l.words[3]) : std::nullopt;
+      if (!want) return Usage("adnet.orientation UNIT landscape|portrait");
+      auto got = sim_.AppOpenOrientation(l.words[2]);
+      if (!got) return Outcome::Fail(std::string(Word(*want)), "no app-open load of " + l.words[2]);
+      return Compare(*got == *want, std::string(Word(*want)), std::string(Word(*got)));
+    });
+    // expect requests.order A B ...: those loads, in that order, among the others since the mark.
+    console_.AddExpectation("requests.order", [this, self](const Line& l) {
+      if (l.words.size() < 3) return Usage("requests.order A B ...");
+      std::vector<std::string> order = sim_.RequestOrder();
+      size_t next = 2;
+      for (const std::string& id : order)
+        if (next < l.words.size() && id == l.words[next]) ++next;
+      std::string want, seen;
+      for (size_t i = 2; i < l.words.size(); ++i) want += (i > 2 ? " " : "") + l.words[i];
+      for (const std::string& id : order) seen += (seen.empty() ? "" : " ") + id;
+      return Compare(next == l.words.size(), want, seen.empty() ? "no requests" : seen);
+    });
+    console_.AddExpectation("banner.at", [this, self](const Line& l) {
+      const char* usage =
+          "banner.at UNIT standard|adaptive|medium-rectangle "
+          "top|bottom|top-left|top-right|bottom-left|bottom-right|center visible|hidden|none";
+      if (l.words.size() != 6) return Usage(usage);
+      auto size = ParseBannerSize(l.words[3]);
+      auto position = ParsePosition(l.words[4]);
+      auto state = ParseBannerState(l.words[5]);
+      if (!size || !position || !state) return Usage(usage);
+      BannerStatus got = sim_.BannerAt(l.words[2], *size, *position);
+      return Compare(got.state == *state, std::string(Word(*state)), std::string(Word(got.state)));
     });
     console_.AddExpectation("banner", [this, self](const Line& l) {
       const char* usage =

@@ -133,8 +133,10 @@ ResponseInfo Core::NextResponseLocked(const std::string& unit) {
 
 Outcome Core::DecideLoadLocked(const std::string& unit) {
   ++requests[unit];
+  requestOrder.push_back(unit);
   auto rule = fillByUnit.find(unit);
   const FillRule& plan = rule != fillByUnit.end() ? rule->second : fillEveryUnit;
+  if (plan.null) return {};
   if (plan.fill) return {NextResponseLocked(unit), std::nullopt};
   return {std::nullopt, AdError{kErrorNoFill, plan.error}};
 }

@@ -24,10 +24,12 @@ namespace adnet::detail {
 
 struct FillRule {
   bool fill = true;
+  bool null = false;  // completes with neither an ad nor an error
   std::string error;
 };
 
-// A load's result, decided when it is requested: exactly one of the two is set.
+// A load's result, decided when it is requested: at most one of the two is set (neither for a
+// load steered to complete with nothing).
 struct Outcome {
   std::optional<ResponseInfo> response;
   std::optional<AdError> error;
@@ -105,6 +107,12 @@ class Core {
   std::map<std::string, int, std::less<>> shown;
   std::map<std::string, int, std::less<>> destroyed;
   int forms = 0;
+  int consentUpdates = 0;
+  int initializations = 0;
+  int formLoads = 0;
+  std::vector<std::string> requestOrder;  // loads of this and other networks, in order
+
+  std::map<std::string, ScreenOrientation, std::less<>> appOpenOrientation;  // of the latest load per unit
 
  private:
   struct Pending {

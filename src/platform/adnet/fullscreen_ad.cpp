@@ -8,7 +8,8 @@ namespace adnet {
 namespace {
 
 template <class Ad>
-void LoadFullScreen(FullScreenFormat format, const std::string& adUnitId, LoadCallback<Ad> completion) {
+void LoadFullScreen(FullScreenFormat format, const std::string& adUnitId, LoadCallback<Ad> completion,
+                    std::optional<ScreenOrientation> orientation = std::nullopt) {
   auto core = detail::Core::Current();
   if (!core) {
     detail::Core::NotRunning("a load of " + adUnitId);
@@ -16,11 +17,12 @@ void LoadFullScreen(FullScreenFormat format, const std::string& adUnitId, LoadCa
   }
   std::weak_ptr<detail::Core> weak = core;
   std::lock_guard lock(core->mutex);
+  if (orientation) core->appOpenOrientation[adUnitId] = *orientation;
   detail::Outcome outcome = core->DecideLoadLocked(adUnitId);
   core->ScheduleLocked(core->now + core->latency,
                        [weak, format, outcome = std::move(outcome), done = std::move(completion)] {
                          if (!done) return;
-                         if (outcome.error) {
+                         if (!outcome.response) {
                            done(nullptr, outcome.error);
                            return;
                          }
@@ -132,9 +134,9 @@ void AppOpenAd::Load(const std::string& adUnitId, const AdRequest& request, Load
   Load(adUnitId, ScreenOrientation::Portrait, request, std::move(completion));
 }
 
-void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation, const AdRequest&,
+void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation orientation, const AdRequest&,
                      LoadCallback<AppOpenAd> completion) {
-  LoadFullScreen(FullScreenFormat::AppOpen, adUnitId, std::move(completion));
+  LoadFullScreen(FullScreenFormat::AppOpen, adUnitId, std::move(completion), orientation);
 }
 
 void AppOpenAd::Show() { ShowFullScreen(nullptr); }

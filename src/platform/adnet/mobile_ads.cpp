@@ -14,6 +14,7 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onIn
   }
   std::weak_ptr<detail::Core> weak = core;
   std::lock_guard lock(core->mutex);
+  ++core->initializations;
   if (!core->initAsked) {
     core->initAsked = true;
     core->initDue = core->now + core->initLatency;

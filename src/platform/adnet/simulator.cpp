@@ -72,13 +72,24 @@ void Simulator::SetAdapters(std::vector<AdapterStatus> adapters) {
 }
 
 void Simulator::SetFill(std::string_view unit, bool on, std::optional<std::string> error) {
-  detail::FillRule rule{on, on ? std::string() : error.value_or(kNoFillText)};
+  detail::FillRule rule{on, false, on ? std::string() : error.value_or(kNoFillText)};
   std::lock_guard lock(core_->mutex);
   if (unit == "*") {
     core_->fillByUnit.clear();
     core_->fillEveryUnit = std::move(rule);
   } else {
     core_->fillByUnit[std::string(unit)] = std::move(rule);
+  }
+}
+
+void Simulator::SetFillNull(std::string_view unit) {
+  detail::FillRule rule{false, true, {}};
+  std::lock_guard lock(core_->mutex);
+  if (unit == "*") {
+    core_->fillByUnit.clear();
+    core_->fillEveryUnit = rule;
+  } else {
+    core_->fillByUnit[std::string(unit)] = rule;
   }
 }
 
@@ -271,6 +282,10 @@ void Simulator::Mark() {
   core_->shown.clear();
   core_->destroyed.clear();
   core_->forms = 0;
+  core_->consentUpdates = 0;
+  core_->initializations = 0;
+  core_->formLoads = 0;
+  core_->requestOrder.clear();
 }
 
 int Simulator::Requests(std::string_view unit) const {
@@ -294,6 +309,17 @@ BannerStatus Simulator::Banner(std::string_view unit, AdSize::Kind size) const {
   for (auto view = core_->banners.rbegin(); view != core_->banners.rend(); ++view) {
     const BannerView& v = **view;
     if (v.AdUnitId() != unit || v.Size().kind != size) continue;
+    if (v.destroyed_) return {};
+    return {v.visible_ ? BannerState::Visible : BannerState::Hidden, v.position_, v.loaded_, v.extras_};
+  }
+  return {};
+}
+
+BannerStatus Simulator::BannerAt(std::string_view unit, AdSize::Kind size, AdPosition position) const {
+  std::lock_guard lock(core_->mutex);
+  for (auto view = core_->banners.rbegin(); view != core_->banners.rend(); ++view) {
+    const BannerView& v = **view;
+    if (v.AdUnitId() != unit || v.Size().kind != size || v.position_ != position) continue;
     if (v.destroyed_) return {};
     return {v.visible_ ? BannerState::Visible : BannerState::Hidden, v.position_, v.loaded_, v.extras_};
   }
@@ -333,6 +359,38 @@ size_t Simulator::InFlight() const { return core_->InFlight(); }
 std::optional<ConsentRequestParameters> Simulator::LastConsentRequest() const {
   std::lock_guard lock(core_->mutex);
   return core_->lastConsentRequest;
+}
+
+int Simulator::ConsentUpdates() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->consentUpdates;
+}
+
+int Simulator::Initializations() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->initializations;
+}
+
+int Simulator::FormLoads() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->formLoads;
+}
+
+std::optional<ScreenOrientation> Simulator::AppOpenOrientation(std::string_view unit) const {
+  std::lock_guard lock(core_->mutex);
+  auto found = core_->appOpenOrientation.find(unit);
+  if (found == core_->appOpenOrientation.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::string> Simulator::RequestOrder() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->requestOrder;
+}
+
+void Simulator::NoteRequest(std::string id) {
+  std::lock_guard lock(core_->mutex);
+  core_->requestOrder.push_back(std::move(id));
 }
 
 }  // namespace adnet

@@ -110,6 +110,8 @@ class Simulator {
   // fill UNIT|* on|off ["ERROR"]: later loads of UNIT (of every unit for "*", which also
   // drops earlier per-unit settings) fill, or fail with ERROR ("No fill." when absent).
   void SetFill(std::string_view unit, bool on, std::optional<std::string> error = std::nullopt);
+  // fill UNIT null: later loads of UNIT complete with neither an ad nor an error.
+  void SetFillNull(std::string_view unit);
   // latency S: loads complete S seconds after the request (0: on the next Tick).
   void SetLatency(double seconds);
   // thread main|worker: where completions run from now on.
@@ -154,6 +156,19 @@ class Simulator {
   size_t InFlight() const;
   // The parameters of the latest consent update, if any.
   std::optional<ConsentRequestParameters> LastConsentRequest() const;
+  // Consent updates, initialisation calls and consent-form loads asked for since the mark.
+  int ConsentUpdates() const;
+  int Initializations() const;
+  int FormLoads() const;
+  // The orientation the latest app-open load of UNIT asked for, if one was asked.
+  std::optional<ScreenOrientation> AppOpenOrientation(std::string_view unit) const;
+  // The latest banner view of UNIT with that size and position.
+  BannerStatus BannerAt(std::string_view unit, AdSize::Kind size, AdPosition position) const;
+  // Load requests since the mark, in order: this network's unit ids and whatever other
+  // networks noted through NoteRequest.
+  std::vector<std::string> RequestOrder() const;
+  // Another network's load request, for RequestOrder (any thread).
+  void NoteRequest(std::string id);
 
   // Reads a fill plan (format in README.md). A missing file leaves the defaults and is no
   // failure; a malformed one changes nothing.

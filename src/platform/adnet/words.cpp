@@ -31,6 +31,11 @@ constexpr Table<FullScreenFormat, 5> kShowing{{{"none", FullScreenFormat::None},
                                                {"rewarded", FullScreenFormat::Rewarded},
                                                {"rewarded-interstitial", FullScreenFormat::RewardedInterstitial},
                                                {"app-open", FullScreenFormat::AppOpen}}};
+constexpr Table<DebugGeography, 3> kGeography{{{"eea", DebugGeography::EEA},
+                                              {"not-eea", DebugGeography::NotEEA},
+                                              {"disabled", DebugGeography::Disabled}}};
+constexpr Table<ScreenOrientation, 2> kOrientation{
+    {{"landscape", ScreenOrientation::Landscape}, {"portrait", ScreenOrientation::Portrait}}};
 
 template <class T, size_t N>
 std::optional<T> Find(const Table<T, N>& table, std::string_view word) {
@@ -54,6 +59,8 @@ std::optional<AdSize::Kind> ParseBannerSize(std::string_view word) { return Find
 std::optional<BannerState> ParseBannerState(std::string_view word) { return Find(kBannerState, word); }
 std::optional<AdPosition> ParsePosition(std::string_view word) { return Find(kPosition, word); }
 std::optional<FullScreenFormat> ParseShowing(std::string_view word) { return Find(kShowing, word); }
+std::optional<DebugGeography> ParseGeography(std::string_view word) { return Find(kGeography, word); }
+std::optional<ScreenOrientation> ParseOrientation(std::string_view word) { return Find(kOrientation, word); }
 
 std::optional<AdapterStatus> ParseAdapter(std::string_view word) {
   size_t nameEnd = word.find(':');
@@ -87,5 +94,7 @@ std::string_view Word(AdSize::Kind value) { return WordOf(kSize, value); }
 std::string_view Word(BannerState value) { return WordOf(kBannerState, value); }
 std::string_view Word(AdPosition value) { return WordOf(kPosition, value); }
 std::string_view Word(FullScreenFormat value) { return WordOf(kShowing, value); }
+std::string_view Word(DebugGeography value) { return WordOf(kGeography, value); }
+std::string_view Word(ScreenOrientation value) { return WordOf(kOrientation, value); }
 
 }  // namespace adnet

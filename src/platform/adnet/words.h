@@ -23,6 +23,10 @@ std::optional<BannerState> ParseBannerState(std::string_view word);
 std::optional<AdPosition> ParsePosition(std::string_view word);
 // "none", "interstitial", "rewarded", "rewarded-interstitial", "app-open"
 std::optional<FullScreenFormat> ParseShowing(std::string_view word);
+// "eea", "not-eea", "disabled"
+std::optional<DebugGeography> ParseGeography(std::string_view word);
+// "landscape", "portrait"
+std::optional<ScreenOrientation> ParseOrientation(std::string_view word);
 // NAME:ready|notready[:DESCRIPTION]; NAME "own" is the network's own adapter (kMainClassName),
 // "secondary" the secondary network's (kSecondaryAdapterClassName), any other NAME is the class
 // name itself. The description is empty when absent and may hold colons.
@@ -34,5 +38,7 @@ std::string_view Word(AdSize::Kind value);
 std::string_view Word(BannerState value);
 std::string_view Word(AdPosition value);
 std::string_view Word(FullScreenFormat value);
+std::string_view Word(DebugGeography value);
+std::string_view Word(ScreenOrientation value);
 
 }  // namespace adnet

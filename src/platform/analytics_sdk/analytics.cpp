@@ -6,6 +6,7 @@ namespace {
 struct Recorded {
   std::mutex mutex;
   std::vector<Event> events;
+  std::function<void(const std::string&)> debugView;
 };
 
 Recorded& Store() {
@@ -17,6 +18,7 @@ void Add(Event e) {
   Recorded& r = Store();
   std::lock_guard lock(r.mutex);
   r.events.push_back(std::move(e));
+  if (r.debugView) r.debugView(Analytics::DebugLine(r.events.back(), r.events.size()));
 }
 
 }  // namespace
@@ -37,6 +39,24 @@ size_t Analytics::Count() {
   Recorded& r = Store();
   std::lock_guard lock(r.mutex);
   return r.events.size();
+}
+
+void Analytics::SetDebugView(std::function<void(const std::string& line)> view) {
+  Recorded& r = Store();
+  std::lock_guard lock(r.mutex);
+  r.debugView = std::move(view);
+}
+
+bool Analytics::DebugViewOn() {
+  Recorded& r = Store();
+  std::lock_guard lock(r.mutex);
+  return bool(r.debugView);
+}
+
+std::string Analytics::DebugLine(const Event& event, size_t number) {
+  std::string line = "analytics event " + std::to_string(number) + ": " + event.name;
+  if (event.parameter) line += " (" + *event.parameter + " = " + std::to_string(event.value) + ")";
+  return line;
 }
 
 }  // namespace analytics_sdk

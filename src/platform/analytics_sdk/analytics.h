@@ -1,6 +1,7 @@
-// Events handed to the analytics service. The service's own start-up and messaging sit on top
-// of this; the console and tests read what was handed over.
+// Events handed to the analytics service, from any thread, whether or not the SDK's service runs
+// (events are kept and sent once it can). The console and tests read what was handed over.
 #pragma once
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,13 @@ class Analytics {
   // Every event of this run, in order (from any thread).
   static std::vector<Event> Logged();
   static size_t Count();
+
+  // The debug view: VIEW gets one line per event as the SDK receives it, one call at a time,
+  // on the thread that logged it. An empty function turns it off.
+  static void SetDebugView(std::function<void(const std::string& line)> view);
+  static bool DebugViewOn();
+  // "analytics event 3: MyLevel (LevelTest1 = 1)": the event's number in this run, its parameter.
+  static std::string DebugLine(const Event& event, size_t number);
 };
 
 }  // namespace analytics_sdk

@@ -4,7 +4,6 @@
 #include "platform/console/console.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
-#include "platform/vehicle/keys.h"
 
 namespace console {
 
@@ -14,6 +13,8 @@ using engine::Value;
 namespace {
 
 Outcome Usage(const std::string& usage) { return Outcome::Error("usage: " + usage); }
+
+bool IsTag(const std::string& ref) { return ref.rfind("tag:", 0) == 0; }
 
 // The value words from FIRST on: one word, or a vector's components, one a word.
 std::string ValueText(const Line& l, size_t first) {
@@ -162,7 +163,8 @@ void Console::AddBuiltins() {
     std::string err;
     GameObject* who = ResolveRef(l.words[1], err);
     if (!who) return Outcome::Error(err);
-    GameObject* volume = ResolveRef(l.words[2], err, true);
+    GameObject* volume = IsTag(l.words[2]) ? EnterTagVolume(*who, l.words[2].substr(4))
+                                           : ResolveRef(l.words[2], err);
     if (!volume) return Outcome::Error(err);
     engine_.contacts.Enter(*who, *volume);
     return Outcome::Done();
@@ -172,7 +174,12 @@ void Console::AddBuiltins() {
     std::string err;
     GameObject* who = ResolveRef(l.words[1], err);
     if (!who) return Outcome::Error(err);
-    GameObject* volume = ResolveRef(l.words[2], err, true);
+    if (IsTag(l.words[2])) {
+      if (!ExitTagVolume(*who, l.words[2].substr(4)))
+        return Outcome::Error(l.words[1] + " never entered a " + l.words[2] + " volume");
+      return Outcome::Done();
+    }
+    GameObject* volume = ResolveRef(l.words[2], err);
     if (!volume) return Outcome::Error(err);
     engine_.contacts.Exit(*who, *volume);
     return Outcome::Done();
@@ -201,18 +208,11 @@ void Console::AddBuiltins() {
     return Outcome::Done();
   });
   AddCommand("key", [this](const Line& l) {
-    static const std::pair<const char*, int> names[] = {
-        {"up", vehicle::keys::kUp},   {"down", vehicle::keys::kDown}, {"left", vehicle::keys::kLeft},
-        {"right", vehicle::keys::kRight}, {"w", vehicle::keys::kW},   {"a", vehicle::keys::kA},
-        {"s", vehicle::keys::kS},     {"d", vehicle::keys::kD},       {"space", vehicle::keys::kSpace}};
     bool down;
-    if (l.words.size() != 3 || !ParseBool(l.words[2], down)) return Usage("key up|down|left|right|w|a|s|d|space on|off");
-    for (const auto& [name, code] : names)
-      if (l.words[1] == name) {
-        engine_.input.SetKey(code, down);
-        return Outcome::Done();
-      }
-    return Usage("key up|down|left|right|w|a|s|d|space on|off");
+    int code = l.words.size() == 3 ? engine::keys::ByName(l.words[1]) : -1;
+    if (code < 0 || !ParseBool(l.words[2], down)) return Usage("key " + engine::keys::Names() + " on|off");
+    engine_.input.SetKey(code, down);
+    return Outcome::Done();
   });
   AddCommand("overui", [this](const Line& l) {
     bool on;
@@ -276,6 +276,56 @@ void Console::AddBuiltins() {
     engine_.time.SetTimeScale(float(v));
     return Outcome::Done();
   });
+
+  AddCommand("move", [this](const Line& l) {
+    double x, y, z, yaw = 0;
+    if ((l.words.size() != 5 && l.words.size() != 6) || !ParseNumber(l.words[2], x) || !ParseNumber(l.words[3], y) ||
+        !ParseNumber(l.words[4], z) || (l.words.size() == 6 && !ParseNumber(l.words[5], yaw)))
+      return Usage("move REF X Y Z [YAW]");
+    std::string err;
+    GameObject* o = ResolveRef(l.words[1], err);
+    if (!o) return Outcome::Error(err);
+    o->transform.SetPosition({float(x), float(y), float(z)});
+    o->transform.SetEulerAngles({0, float(yaw), 0});
+    for (auto& listener : moveListeners_) listener(*o);
+    return Outcome::Done();
+  });
+
+  AddCommand("set.on", [this](const Line& l) {
+    if (l.words.size() < 4) return Usage("set.on REF Component.Field V");
+    std::string err;
+    engine::FieldPath path;
+    engine::Component* component = OnPath(l.words[1], l.words[2], path, err);
+    if (!component) return Outcome::Error(err);
+    if (l.words.size() != 4 && engine::PathDesc(path).kind != engine::Kind::Vector)
+      return Usage("set.on REF Component.Field V");
+    err = engine::WritePathText(path, component, ValueText(l, 3));
+    return err.empty() ? Outcome::Done() : Outcome::Error(err);
+  });
+
+  AddCommand("enable", [this](const Line& l) {
+    bool on;
+    if (l.words.size() != 4 || !ParseBool(l.words[3], on)) return Usage("enable REF Component on|off");
+    std::string err;
+    GameObject* o = ResolveRef(l.words[1], err);
+    if (!o) return Outcome::Error(err);
+    engine::Component* component = ComponentOn(*o, l.words[2], err);
+    if (!component) return Outcome::Error(err);
+    component->SetEnabled(on);
+    return Outcome::Done();
+  });
+
+  for (const char* word : {"show", "hide"}) {
+    bool on = std::string(word) == "show";
+    AddCommand(word, [this, on, word](const Line& l) {
+      if (l.words.size() != 2) return Usage(std::string(word) + " REF");
+      std::string err;
+      GameObject* o = ResolveRef(l.words[1], err);
+      if (!o) return Outcome::Error(err);
+      o->SetActive(on);
+      return Outcome::Done();
+    });
+  }
 
   AddCommand("settle", [this](const Line& l) {
     double limit = 10;

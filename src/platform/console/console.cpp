@@ -7,7 +7,6 @@
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
-#include "platform/physics/rigidbody.h"
 
 namespace console {
 
@@ -108,6 +107,35 @@ bool Console::ParseBool(const std::string& word, bool& out) {
   return false;
 }
 
+bool Console::TakeTolerance(std::vector<std::string>& words, double& tolerance) const {
+  tolerance = 1e-4;
+  if (!words.empty() && words.back().size() > 1 && words.back()[0] == '~') {
+    if (!ParseNumber(words.back().substr(1), tolerance) || tolerance < 0) return false;
+    words.pop_back();
+  }
+  return true;
+}
+
+engine::Component* Console::ComponentOn(GameObject& object, const std::string& type, std::string& error) const {
+  const engine::TypeInfo* info = engine::Registry::Get().Find(type);
+  if (!info) return error = "unknown component " + type, nullptr;
+  for (const auto& c : object.components())
+    if (info->isInstance(c.get())) return c.get();
+  return error = object.Path() + " has no " + type, nullptr;
+}
+
+engine::Component* Console::OnPath(const std::string& ref, const std::string& componentPath, engine::FieldPath& path,
+                                   std::string& error) {
+  GameObject* o = ResolveRef(ref, error);
+  if (!o) return nullptr;
+  size_t dot = componentPath.find('.');
+  if (dot == std::string::npos) return error = "expected Component.Field, got " + componentPath, nullptr;
+  engine::Component* component = ComponentOn(*o, componentPath.substr(0, dot), error);
+  if (!component) return nullptr;
+  if (!engine::ParseFieldPath(componentPath, path, error)) return nullptr;
+  return component;
+}
+
 engine::Component* Console::FirstOf(const engine::TypeInfo& type) const {
   for (engine::Component* c : engine_.AllComponents())
     if (type.isInstance(c)) return c;
@@ -161,12 +189,44 @@ bool Console::FormatPath(const std::string& text, bool count, std::string& out, 
   engine::TypeDesc desc;
   if (!ReadPath(text, v, desc, error)) return false;
   if (!count) {
+    // A named asset held as a record (a material with a name) reads as its name.
+    if (v.is<Value::Record>())
+      for (const auto& [name, field] : v.as<Value::Record>())
+        if (name == "name" && field.is<std::string>()) return out = field.as<std::string>(), true;
     out = engine::FormatValue(v, desc);
     return true;
   }
   if (v.is<Value::List>()) out = std::to_string(v.as<Value::List>().size());
   else if (v.is<std::string>()) out = std::to_string(engine::Utf8Length(v.as<std::string>()));
   else return error = text + " is not a list or a text (" + desc.Describe() + ")", false;
+  return true;
+}
+
+bool Console::TagVolumeLive(const GameObject* volume) const {
+  std::vector<GameObject*> roots = engine_.Roots();
+  return std::find(roots.begin(), roots.end(), volume) != roots.end() && !volume->removed();
+}
+
+GameObject* Console::EnterTagVolume(GameObject& who, const std::string& tag) {
+  for (const TagVolumeEntry& e : tagVolumes_)
+    if (e.who == &who && e.tag == tag && TagVolumeLive(e.volume)) return e.volume;
+  std::erase_if(tagVolumes_, [&](const TagVolumeEntry& e) { return e.who == &who && e.tag == tag; });
+  GameObject* volume = engine_.CreateObject("console tag:" + tag);
+  volume->tag = tag;
+  tagVolumes_.push_back({&who, tag, volume});
+  return volume;
+}
+
+bool Console::ExitTagVolume(GameObject& who, const std::string& tag) {
+  auto it = std::find_if(tagVolumes_.begin(), tagVolumes_.end(),
+                         [&](const TagVolumeEntry& e) { return e.who == &who && e.tag == tag; });
+  if (it == tagVolumes_.end()) return false;
+  // The game may have removed the volume already, or a load taken it: the contact is over then.
+  if (TagVolumeLive(it->volume)) {
+    engine_.contacts.Exit(who, *it->volume);
+    engine_.Destroy(it->volume);
+  }
+  tagVolumes_.erase(it);
   return true;
 }
 
@@ -263,8 +323,23 @@ void Console::Execute(const std::string& text, int number) {
 }
 
 int Console::RunScript(std::istream& in) {
+  // A file of no line ends (/dev/zero) would otherwise be read into memory for ever.
+  constexpr size_t kMaxLine = 64 * 1024;
   int number = 0;
-  for (std::string text; std::getline(in, text);) Execute(text, ++number);
+  std::string text;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    if (c != '\n') {
+      text += char(c);
+      if (text.size() <= kMaxLine) continue;
+      ++failed_;
+      out_ << "FAIL " << number + 1 << ": a line longer than " << kMaxLine << " characters; the script stops here\n";
+      text.clear();
+      break;
+    }
+    Execute(text, ++number);
+    text.clear();
+  }
+  if (!text.empty()) Execute(text, ++number);
   out_ << passed_ << " passed, " << failed_ << " failed\n";
   out_.flush();
   return failed_;

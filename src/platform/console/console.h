@@ -7,6 +7,7 @@
 // Runs against an engine; frames are run by the console's own `frame` and `wait` commands.
 #pragma once
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <istream>
 #include <map>
@@ -20,7 +21,7 @@
 
 namespace console {
 
-// One parsed command line: words after quoting and {Type.Field} substitution.
+// One parsed command line: words after quoting and {…} substitution.
 struct Line {
   int number = 0;
   std::string text;
@@ -55,6 +56,8 @@ class Console {
   void AddInFlight(const std::string& what, std::function<size_t()> count);
   // A `{NAME}` a word may hold, replaced by VALUE's result when the command runs: "http.url".
   void AddVariable(const std::string& name, std::function<std::string()> value);
+  // `move REF …` calls every listener after it placed the object (a rigid body comes to rest).
+  void AddMoveListener(std::function<void(engine::GameObject&)> listener) { moveListeners_.push_back(std::move(listener)); }
 
   // Runs one line of a script (blank and comment lines do nothing).
   void Execute(const std::string& text, int number);
@@ -66,17 +69,23 @@ class Console {
   double frameSeconds() const { return 1.0 / fps_; }
   engine::Engine& engine() { return engine_; }
 
+  // Helpers for extensions.
+  void RunFrames(int count);
   // Compares a reflected value with the words WANT (one, or a vector's components).
   Outcome CompareValue(const engine::Value& got, const engine::TypeDesc& desc, const std::vector<std::string>& want,
                        double tolerance) const;
-
-  // Helpers for extensions.
-  void RunFrames(int count);
+  // Takes a closing "~T" off WORDS into TOLERANCE (1e-4 without one); false when T is no number.
+  bool TakeTolerance(std::vector<std::string>& words, double& tolerance) const;
+  // The first component of TYPE (a registered name) on OBJECT, or nullptr and why.
+  engine::Component* ComponentOn(engine::GameObject& object, const std::string& type, std::string& error) const;
   bool ParseNumber(const std::string& word, double& out) const;
   static bool ParseBool(const std::string& word, bool& out);
   // Parses a field path and finds the component it starts at (the first of its type; none
   // for a class-wide field).
   bool ResolvePath(const std::string& text, engine::FieldPath& path, engine::Component*& root, std::string& error);
+  // The component named first in COMPONENTPATH ("Component.Field…") on the object REF, and the path.
+  engine::Component* OnPath(const std::string& ref, const std::string& componentPath, engine::FieldPath& path,
+                            std::string& error);
   // The value a field path leads to now.
   bool ReadPath(const std::string& text, engine::Value& value, engine::TypeDesc& desc, std::string& error);
   // Resolves a REF as the console documents it; ERROR says why when there is none.
@@ -97,6 +106,11 @@ class Console {
   bool FormatPath(const std::string& text, bool count, std::string& out, std::string& error);
   engine::Component* FirstOf(const engine::TypeInfo& type) const;
   void Mark();
+  // `enter REF tag:NAME` makes a fresh volume that stays until the matching `exit`.
+  engine::GameObject* EnterTagVolume(engine::GameObject& who, const std::string& tag);
+  // Ends WHO's stay in its TAG volume and removes the volume; false when WHO entered none.
+  bool ExitTagVolume(engine::GameObject& who, const std::string& tag);
+  bool TagVolumeLive(const engine::GameObject* volume) const;
   void Print(engine::GameObject& object);
 
   // Commands and expectations built in.
@@ -109,8 +123,15 @@ class Console {
   std::map<std::string, Handler> commands_;
   std::map<std::string, Handler> expectations_;
   std::vector<std::function<void()>> markListeners_;
+  std::vector<std::function<void(engine::GameObject&)>> moveListeners_;
   std::vector<std::pair<std::string, std::function<size_t()>>> inFlight_;
   std::map<std::string, std::function<std::string()>> variables_;
+  struct TagVolumeEntry {
+    engine::GameObject* who;
+    std::string tag;
+    engine::GameObject* volume;
+  };
+  std::vector<TagVolumeEntry> tagVolumes_;  // entered through `enter REF tag:NAME`, until `exit`
   double fps_ = 50;
   int passed_ = 0;
   int failed_ = 0;

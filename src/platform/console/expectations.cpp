@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "platform/console/console.h"
+#include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui.h"
-#include "platform/physics/rigidbody.h"
 
 namespace console {
 
@@ -37,6 +37,33 @@ std::string Quoted(const std::string& s) {
     else out += c;
   }
   return out + "\"";
+}
+
+// Two values alike: floats within 1e-4, everything else exactly.
+bool SameValue(const Value& a, const Value& b) {
+  if (a.is<float>() && b.is<float>()) return std::fabs(a.as<float>() - b.as<float>()) <= 1e-4f;
+  if (a.is<Value::List>() && b.is<Value::List>()) {
+    const auto& x = a.as<Value::List>();
+    const auto& y = b.as<Value::List>();
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+      if (!SameValue(x[i], y[i])) return false;
+    return true;
+  }
+  if (a.is<Value::Record>() && b.is<Value::Record>()) {
+    const auto& x = a.as<Value::Record>();
+    const auto& y = b.as<Value::Record>();
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+      if (x[i].first != y[i].first || !SameValue(x[i].second, y[i].second)) return false;
+    return true;
+  }
+  if (a.v.index() != b.v.index()) return false;
+  if (a.is<bool>()) return a.as<bool>() == b.as<bool>();
+  if (a.is<int>()) return a.as<int>() == b.as<int>();
+  if (a.is<std::string>()) return a.as<std::string>() == b.as<std::string>();
+  if (a.is<GameObject*>()) return a.as<GameObject*>() == b.as<GameObject*>();
+  return a.empty();
 }
 
 // Angles compare on the circle: 359.99 is next to 0.
@@ -95,14 +122,7 @@ Outcome Console::CompareValue(const Value& got, const engine::TypeDesc& desc, co
 
 void Console::AddExpectations() {
   // Words after "expect KIND": a REF, then the rest; the tolerance "~T" may close any numeric one.
-  auto tolerance = [this](std::vector<std::string>& words, double& tol) {
-    tol = 1e-4;
-    if (!words.empty() && words.back().size() > 1 && words.back()[0] == '~') {
-      if (!ParseNumber(words.back().substr(1), tol)) return false;
-      words.pop_back();
-    }
-    return true;
-  };
+  auto tolerance = [this](std::vector<std::string>& words, double& tol) { return TakeTolerance(words, tol); };
   auto objectFlag = [this](const std::string& kind, std::function<bool(GameObject&)> read) {
     AddExpectation(kind, [this, kind, read](const Line& l) {
       bool want;
@@ -215,21 +235,6 @@ void Console::AddExpectations() {
                      Num(got.x) + " " + Num(got.y) + " " + Num(got.z));
     });
   }
-
-  auto bodyFlag = [this](const std::string& kind, std::function<bool(const physics::Rigidbody&)> read) {
-    AddExpectation(kind, [this, kind, read](const Line& l) {
-      bool want;
-      if (l.words.size() != 4 || !ParseBool(l.words[3], want)) return Usage(kind + " REF on|off");
-      std::string err;
-      GameObject* o = ResolveRef(l.words[2], err);
-      if (!o) return Outcome::Error(err);
-      auto* body = o->GetComponent<physics::Rigidbody>();
-      if (!body) return Outcome::Error(o->Path() + " has no rigid body");
-      return Compare(read(*body) == want, OnOff(want), OnOff(read(*body)));
-    });
-  };
-  bodyFlag("kinematic", [](const physics::Rigidbody& b) { return b.isKinematic; });
-  bodyFlag("frozen", [](const physics::Rigidbody& b) { return b.frozen(); });
 
   AddExpectation("prefs.int", [this](const Line& l) {
     double want;
@@ -349,6 +354,160 @@ void Console::AddExpectations() {
   };
   countSinceMark("opened.count", [this] { return engine_.app.openedUrls().size(); }, &openedMark_);
   countSinceMark("played", [this] { return engine_.audio.played().size(); }, &playedMark_);
+  AddExpectation("on", [this, tolerance](const Line& l) {
+    std::vector<std::string> w = l.words;
+    double tol;
+    if (!tolerance(w, tol) || w.size() < 5) return Usage("on REF Component.Field V");
+    engine::FieldPath path;
+    std::string err;
+    engine::Component* component = OnPath(w[2], w[3], path, err);
+    Value got;
+    engine::TypeDesc desc;
+    if (!component || !engine::ReadPath(path, component, got, desc, err)) return Outcome::Error(err);
+    return CompareValue(got, desc, std::vector<std::string>(w.begin() + 4, w.end()), tol);
+  });
+
+  AddExpectation("length", [this](const Line& l) {
+    double want;
+    if (l.words.size() != 4 || !ParseNumber(l.words[3], want)) return Usage("length Type.Field N");
+    std::string got, err;
+    if (!FormatPath(l.words[2], true, got, err)) return Outcome::Error(err);
+    return Compare(got == Num(want), l.words[3], got);
+  });
+
+  AddExpectation("active.count", [this](const Line& l) {
+    double want;
+    if (l.words.size() != 4 || !ParseNumber(l.words[3], want)) return Usage("active.count Type.Field N");
+    Value got;
+    engine::TypeDesc desc;
+    std::string err;
+    if (!ReadPath(l.words[2], got, desc, err)) return Outcome::Error(err);
+    if (!got.is<Value::List>() || !desc.element ||
+        (desc.element->kind != engine::Kind::Object && desc.element->kind != engine::Kind::Component))
+      return Outcome::Error(l.words[2] + " is not a list of objects (" + desc.Describe() + ")");
+    int active = 0;
+    for (const Value& entry : got.as<Value::List>())
+      if (entry.is<GameObject*>() && entry.as<GameObject*>() && entry.as<GameObject*>()->activeSelf()) ++active;
+    return Compare(double(active) == want, l.words[3], Num(active));
+  });
+
+  // Lines since the mark that hold TEXT.
+  auto containing = [linesSinceMark](const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& s : linesSinceMark())
+      if (s.find(text) != std::string::npos) out.push_back(s);
+    return out;
+  };
+  AddExpectation("log.contains", [containing](const Line& l) {
+    if (l.words.size() != 3) return Usage("log.contains \"TEXT\"");
+    return Compare(!containing(l.words[2]).empty(), "a line containing " + Quoted(l.words[2]), "none");
+  });
+  AddExpectation("nolog.contains", [containing](const Line& l) {
+    if (l.words.size() != 3) return Usage("nolog.contains \"TEXT\"");
+    auto found = containing(l.words[2]);
+    return Compare(found.empty(), "no line containing " + Quoted(l.words[2]), found.empty() ? "" : Quoted(found[0]));
+  });
+  AddExpectation("log.count.contains", [this, containing](const Line& l) {
+    double want;
+    if (l.words.size() != 4 || !ParseNumber(l.words[3], want)) return Usage("log.count.contains \"TEXT\" N");
+    double got = double(containing(l.words[2]).size());
+    return Compare(got == want, Num(want), Num(got));
+  });
+
+  AddExpectation("opened.order", [this](const Line& l) {
+    if (l.words.size() < 3) return Usage("opened.order \"URL\" ...");
+    const auto& urls = engine_.app.openedUrls();
+    size_t at = openedMark_;
+    for (size_t k = 2; k < l.words.size(); ++k) {
+      while (at < urls.size() && urls[at] != l.words[k]) ++at;
+      if (at == urls.size()) {
+        std::string opened;
+        for (size_t i = openedMark_; i < urls.size(); ++i) opened += (opened.empty() ? "" : " ") + Quoted(urls[i]);
+        return Outcome::Fail(Quoted(l.words[k]) + " after the URLs before it", opened.empty() ? "nothing opened" : opened);
+      }
+      ++at;
+    }
+    return Outcome::Pass();
+  });
+
+  AddExpectation("pose", [this, tolerance](const Line& l) {
+    std::vector<std::string> w = l.words;
+    double tol;
+    if (!tolerance(w, tol) || w.size() != 4) return Usage("pose REF OTHER [~T]");
+    std::string err;
+    GameObject* o = ResolveRef(w[2], err);
+    if (!o) return Outcome::Error(err);
+    GameObject* other = ResolveRef(w[3], err);
+    if (!other) return Outcome::Error(err);
+    engine::Vec3 p = o->transform.position(), q = other->transform.position();
+    // The angle between the two rotations, in degrees; atan2 keeps small angles exact.
+    engine::Quat gap = glm::inverse(other->transform.rotation()) * o->transform.rotation();
+    double angle = 2 * std::atan2(double(glm::length(engine::Vec3(gap.x, gap.y, gap.z))), std::fabs(double(gap.w))) *
+                   180 / 3.14159265358979;
+    bool same = glm::length(p - q) <= tol && angle <= tol;
+    auto pose = [](GameObject& g) {
+      engine::Vec3 at = g.transform.position(), e = g.transform.eulerAngles();
+      auto n = [](float v) { return Num(double(v) + 0.0); };  // no "-0"
+      return n(at.x) + " " + n(at.y) + " " + n(at.z) + " / euler " + n(e.x) + " " + n(e.y) + " " + n(e.z);
+    };
+    return Compare(same, pose(*other), pose(*o) + " (" + Num(glm::length(p - q)) + " away, " + Num(angle) + " degrees off)");
+  });
+
+  AddExpectation("animator", [this, tolerance](const Line& l) {
+    std::vector<std::string> w = l.words;
+    double tol, want;
+    if (!tolerance(w, tol) || w.size() != 5 || !ParseNumber(w[4], want)) return Usage("animator REF PARAM V [~T]");
+    std::string err;
+    GameObject* o = ResolveRef(w[2], err);
+    if (!o) return Outcome::Error(err);
+    auto* animator = o->GetComponent<engine::Animator>();
+    if (!animator) return Outcome::Error(o->Path() + " has no animator");
+    double got = animator->GetFloat(w[3]);
+    return Compare(std::fabs(got - want) <= tol, Num(want), Num(got));
+  });
+
+  AddExpectation("material", [this](const Line& l) {
+    double slot;
+    if (l.words.size() != 5 || !ParseNumber(l.words[3], slot) || slot < 0 || slot != std::floor(slot))
+      return Usage("material REF SLOT Type.Field");
+    std::string err;
+    GameObject* o = ResolveRef(l.words[2], err);
+    if (!o) return Outcome::Error(err);
+    auto* renderer = o->GetComponent<engine::MeshRenderer>();
+    if (!renderer) return Outcome::Error(o->Path() + " has no renderer");
+    if (size_t(slot) >= renderer->materials.size())
+      return Outcome::Error(o->Path() + " has " + std::to_string(renderer->materials.size()) + " material slots, no slot " + l.words[3]);
+    Value want;
+    engine::TypeDesc desc;
+    if (!ReadPath(l.words[4], want, desc, err)) return Outcome::Error(err);
+    engine::TypeDesc materialDesc = engine::Codec<engine::Material>::Desc();
+    if (desc.kind != engine::Kind::Record || desc.record != materialDesc.record)
+      return Outcome::Error(l.words[4] + " holds no material (" + desc.Describe() + ")");
+    Value got = engine::Codec<engine::Material>::Get(renderer->materials[size_t(slot)]);
+    return Compare(SameValue(got, want), engine::FormatValue(want, desc), engine::FormatValue(got, desc));
+  });
+
+  AddExpectation("texture", [this](const Line& l) {
+    if (l.words.size() != 4) return Usage("texture REF \"NAME\"");
+    std::string err;
+    GameObject* o = ResolveRef(l.words[2], err);
+    if (!o) return Outcome::Error(err);
+    std::vector<std::string> drawn;
+    std::function<void(GameObject&)> collect = [&](GameObject& g) {
+      for (const auto& c : g.components())
+        if (auto* renderer = dynamic_cast<engine::MeshRenderer*>(c.get()))
+          for (const engine::Material& m : renderer->materials)
+            if (!m.texture.empty()) drawn.push_back(m.texture);
+      for (size_t i = 0; i < g.childCount(); ++i) collect(*g.child(i));
+    };
+    collect(*o);
+    for (const std::string& name : drawn)
+      if (name == l.words[3]) return Outcome::Pass();
+    std::string got;
+    for (const std::string& name : drawn) got += (got.empty() ? "" : " ") + Quoted(name);
+    return Outcome::Fail(Quoted(l.words[3]), got.empty() ? "no texture" : got);
+  });
+
   AddExpectation("quit", [this](const Line& l) {
     bool want;
     if (l.words.size() != 3 || !ParseBool(l.words[2], want)) return Usage("quit on|off");

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,26 @@ struct Touch {
   Vec2 deltaPosition{0, 0};
   TouchPhase phase = TouchPhase::Began;
 };
+
+// Keys as the desktop window reports them (SDL scancodes) to Input::KeyHeld.
+namespace keys {
+
+inline constexpr int kA = 4;
+inline constexpr int kD = 7;
+inline constexpr int kS = 22;
+inline constexpr int kW = 26;
+inline constexpr int kSpace = 44;
+inline constexpr int kRight = 79;
+inline constexpr int kLeft = 80;
+inline constexpr int kDown = 81;
+inline constexpr int kUp = 82;
+
+// The code of a key by its name ("up", "w", "space"), or -1.
+int ByName(std::string_view name);
+// The names ByName knows, separated by '|'.
+std::string Names();
+
+}  // namespace keys
 
 class Input {
  public:
@@ -99,7 +120,9 @@ class App {
 
   // Hands URL to the desktop's opener (never through a shell) when launching is on;
   // every URL is recorded either way.
+  // Only absolute http and https addresses reach the opener; the rest are logged and dropped.
   void OpenURL(const std::string& url);
+  static bool IsOpenableUrl(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return opened_; }
   bool launchUrls = false;
 
@@ -119,6 +142,8 @@ class App {
   std::vector<std::string> opened_;
   std::filesystem::path dataPath_;
   std::chrono::system_clock::duration clockOffset_{0};
+  static std::filesystem::path FindOpener();
+  std::filesystem::path opener_ = FindOpener();
 };
 
 class Random {

@@ -1,8 +1,10 @@
 #include "platform/engine/settings_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <bit>
 #include <chrono>
 #include <ctime>
@@ -23,6 +25,7 @@ using Values = std::unordered_map<std::string, std::variant<int32_t, float>>;
 constexpr int kApplicationId = 0x48425354;  // "HBST": tells our store from other SQLite files
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 5000;
+constexpr size_t kBusyCommitsBeforeWarning = 250;
 constexpr int64_t kIntKind = 0;
 constexpr int64_t kFloatKind = 1;
 
@@ -41,7 +44,8 @@ struct StatementDeleter {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 // Damaged files are moved aside; a failure (locked, out of space, no permission) leaves the file alone.
-enum class Health { Ok, Damaged, Failed };
+// A store of a newer schema is Refused: never moved, never written.
+enum class Health { Ok, Damaged, Failed, Refused };
 
 struct Outcome {
   Health health = Health::Ok;
@@ -135,7 +139,7 @@ Outcome ReadStoreColumns(sqlite3* db, bool& matches) {
   return {};
 }
 
-enum class Layout { Blank, Store, Foreign };
+enum class Layout { Blank, Store, Newer, Foreign };
 
 Outcome ReadLayout(sqlite3* db, Layout& layout) {
   int64_t applicationId = 0, version = 0, objects = 0;
@@ -150,6 +154,8 @@ Outcome ReadLayout(sqlite3* db, Layout& layout) {
     layout = Layout::Blank;
   } else if (applicationId == kApplicationId && version == kSchemaVersion && storeColumns) {
     layout = Layout::Store;
+  } else if (applicationId == kApplicationId && version > kSchemaVersion) {
+    layout = Layout::Newer;
   } else {
     layout = Layout::Foreign;
   }
@@ -157,6 +163,10 @@ Outcome ReadLayout(sqlite3* db, Layout& layout) {
 }
 
 Outcome ForeignFile() { return {Health::Damaged, "another kind of SQLite file or a different schema"}; }
+Outcome NewerStore() {
+  return {Health::Refused, "it was written by a newer version of the game (store schema above " +
+                               std::to_string(kSchemaVersion) + ")"};
+}
 
 // Inside a write transaction, so two processes creating the same new file agree on it.
 Outcome CreateSchemaIfBlank(sqlite3* db) {
@@ -164,6 +174,7 @@ Outcome CreateSchemaIfBlank(sqlite3* db) {
   Layout layout = Layout::Foreign;
   Outcome outcome = ReadLayout(db, layout);
   if (outcome.ok() && layout == Layout::Foreign) outcome = ForeignFile();
+  if (outcome.ok() && layout == Layout::Newer) outcome = NewerStore();
   if (outcome.ok() && layout == Layout::Blank) {
     const std::string pragmas = "PRAGMA application_id = " + std::to_string(kApplicationId) +
                                 "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
@@ -189,8 +200,8 @@ bool IsBusy(const Outcome& outcome) {
 }
 
 // Switching to WAL answers BUSY at once, without the busy handler, while another process reads.
-Outcome SwitchToWal(sqlite3* db) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+Outcome SwitchToWal(sqlite3* db, int busyTimeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
   std::string journalMode;
   Outcome outcome = QueryText(db, "PRAGMA journal_mode = WAL", journalMode);
   while (IsBusy(outcome) && std::chrono::steady_clock::now() < deadline) {
@@ -203,12 +214,14 @@ Outcome SwitchToWal(sqlite3* db) {
 }
 
 // Checks are read-only so a damaged file is moved aside exactly as it was found.
-Outcome PrepareConnection(sqlite3* db) {
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+Outcome PrepareConnection(sqlite3* db, int busyTimeoutMs) {
+  sqlite3_busy_timeout(db, busyTimeoutMs);
   Layout layout = Layout::Foreign;
   if (Outcome outcome = InspectFile(db, layout); !outcome.ok()) return outcome;
+  if (layout == Layout::Newer) return NewerStore();
   if (layout == Layout::Foreign) return ForeignFile();
-  if (Outcome outcome = SwitchToWal(db); !outcome.ok()) return outcome;
+  if (sqlite3_db_readonly(db, "main") == 1) return {Health::Failed, "the file cannot be written", SQLITE_READONLY};
+  if (Outcome outcome = SwitchToWal(db, busyTimeoutMs); !outcome.ok()) return outcome;
   if (Outcome outcome = Exec(db, "PRAGMA synchronous = FULL"); !outcome.ok()) return outcome;
   return layout == Layout::Blank ? CreateSchemaIfBlank(db) : Outcome{};
 }
@@ -228,12 +241,14 @@ std::optional<std::variant<int32_t, float>> Decode(int64_t kind, int64_t raw) {
   return std::nullopt;
 }
 
-Outcome LoadRows(sqlite3* db, Values& loaded) {
+Outcome LoadRows(sqlite3* db, Values& loaded, bool& empty) {
   int rc = SQLITE_OK;
   Statement select = Prepare(db, "SELECT key, kind, value FROM prefs", rc);
   if (rc != SQLITE_OK) return SqlFailure(db, rc, "reading the store");
   size_t skipped = 0;
+  empty = true;
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+    empty = false;
     const bool integral = sqlite3_column_type(select.get(), 2) == SQLITE_INTEGER;
     auto value = Decode(sqlite3_column_int64(select.get(), 1), sqlite3_column_int64(select.get(), 2));
     if (integral && value) {
@@ -247,12 +262,55 @@ Outcome LoadRows(sqlite3* db, Values& loaded) {
   return {};
 }
 
-Outcome Connect(sqlite3* db, Values& loaded, Statement& upsert) {
-  if (Outcome outcome = PrepareConnection(db); !outcome.ok()) return outcome;
+Outcome Connect(sqlite3* db, int busyTimeoutMs, Values& loaded, bool& empty, Statement& upsert) {
+  if (Outcome outcome = PrepareConnection(db, busyTimeoutMs); !outcome.ok()) return outcome;
   int rc = SQLITE_OK;
   upsert = Prepare(db, kUpsert, rc);
   if (rc != SQLITE_OK) return SqlFailure(db, rc, "preparing the write");
-  return LoadRows(db, loaded);
+  return LoadRows(db, loaded, empty);
+}
+
+// "file:" URI of a path, with the characters a URI gives a meaning escaped.
+std::string FileUri(const std::filesystem::path& file, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : std::filesystem::absolute(file).string()) {
+    if (std::isalnum(c) || std::string_view("/-._~").find(char(c)) != std::string_view::npos) {
+      uri += char(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + query;
+}
+
+// Reads a store that cannot be opened for writing. On a read-only file system no -shm can be
+// made, so the file is read as immutable there: nothing else can change it either.
+Outcome ReadOnly(const std::filesystem::path& file, Values& loaded, bool& empty) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return {Health::Failed, "no store file to read"};
+  const bool folderWritable = access(std::filesystem::absolute(file).parent_path().c_str(), W_OK) == 0;
+  Outcome outcome{Health::Failed, "cannot be read"};
+  for (bool immutable : {false, true}) {
+    if (immutable && folderWritable) break;
+    const char* query = immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+      outcome = {Health::Failed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc};
+    } else {
+      Layout layout = Layout::Foreign;
+      outcome = InspectFile(db, layout);
+      if (outcome.ok() && layout == Layout::Newer) outcome = NewerStore();
+      if (outcome.ok() && layout == Layout::Foreign) outcome = ForeignFile();
+      if (outcome.ok() && layout == Layout::Store) outcome = LoadRows(db, loaded, empty);
+    }
+    sqlite3_close(db);
+    if (outcome.ok() || outcome.health == Health::Refused) break;
+  }
+  return outcome;
 }
 
 // Leaves any -wal file as it is, so it can be moved aside with its database.
@@ -300,12 +358,28 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
   std::string error;
-  if (!Open(error))
+  if (Open(error, kBusyTimeoutMs)) return;
+  Values loaded;
+  bool empty = true;
+  const Outcome readOnly = refused_ ? NewerStore() : ReadOnly(file_, loaded, empty);
+  if (readOnly.ok()) {
+    values_ = std::move(loaded);
+    readFromFile_ = true;
+    Log::Warning("settings store: " + file_.string() + " opened read-only (" + error +
+                 "); changes are kept in memory and written when the file can be written");
+  } else if (readOnly.health == Health::Refused) {
+    refused_ = true;
+    Log::Error("settings store: " + file_.string() + " is left untouched: " + readOnly.reason +
+               "; settings are kept in memory for this run only");
+  } else {
     Log::Error("settings store: could not open " + file_.string() + ": " + error +
-               "; keeping changes in memory and retrying at commit");
+               "; keeping changes in memory; when the file opens, its own values win over them");
+  }
 }
 
 SettingsStore::~SettingsStore() {
+  // Quitting may wait a little for another process; a frame never does.
+  if (db_) sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   Commit();
   Disconnect();
 }
@@ -338,15 +412,25 @@ bool SettingsStore::Has(const std::string& key) const { return values_.contains(
 const std::filesystem::path& SettingsStore::File() const { return file_; }
 
 bool SettingsStore::Commit() {
+  if (refused_) pending_.clear();
   if (pending_.empty()) return true;
   std::string error;
-  if ((db_ || Open(error)) && WritePending(error)) {
+  bool busy = false;
+  if ((db_ || Open(error, 0)) && WritePending(error, busy)) {
     if (failedCommits_ > 0)
       Log::Info("settings store: wrote " + file_.string() + " after " + std::to_string(failedCommits_) +
                 " failed commits");
     failedCommits_ = 0;
+    busyCommits_ = 0;
     pending_.clear();
     return true;
+  }
+  // Another process writing is the ordinary case: said only when it goes on for many frames.
+  if (busy) {
+    if (++busyCommits_ == kBusyCommitsBeforeWarning)
+      Log::Warning("settings store: " + file_.string() + " has been locked by another process for " +
+                   std::to_string(busyCommits_) + " commits; still retrying");
+    return false;
   }
   if (failedCommits_ == 0)
     Log::Error("settings store: could not write " + file_.string() + ": " + error + "; retrying every commit");
@@ -354,7 +438,7 @@ bool SettingsStore::Commit() {
   return false;
 }
 
-bool SettingsStore::WritePending(std::string& error) {
+bool SettingsStore::WritePending(std::string& error, bool& busy) {
   Outcome outcome = Exec(db_, "BEGIN IMMEDIATE");
   for (auto key = pending_.begin(); outcome.ok() && key != pending_.end(); ++key) {
     const Value& value = values_.at(*key);
@@ -370,10 +454,36 @@ bool SettingsStore::WritePending(std::string& error) {
   if (outcome.ok()) return true;
   RollbackIfOpen(db_);
   error = outcome.reason;
+  busy = IsBusy(outcome);
   return false;
 }
 
-bool SettingsStore::Open(std::string& error) {
+void SettingsStore::MergeWithFile(Values loaded, bool fileEmpty) {
+  if (readFromFile_ || fileEmpty) {
+    // Changes made after the file's values were read, or to an empty file, are the newer ones.
+    for (const std::string& key : pending_) loaded.insert_or_assign(key, values_.at(key));
+    if (fileEmpty)
+      for (auto& [key, value] : values_) loaded.insert_or_assign(key, value);
+  } else {
+    // Changes made while the file was unreadable started from zeros: the file's values win.
+    size_t dropped = 0;
+    for (auto key = pending_.begin(); key != pending_.end();) {
+      if (loaded.emplace(*key, values_.at(*key)).second) {
+        ++key;
+      } else {
+        ++dropped;
+        key = pending_.erase(key);
+      }
+    }
+    if (dropped > 0)
+      Log::Warning("settings store: kept the values of " + file_.string() + " over " + std::to_string(dropped) +
+                   " changes made before it could be read");
+  }
+  values_ = std::move(loaded);
+  readFromFile_ = true;
+}
+
+bool SettingsStore::Open(std::string& error, int busyTimeoutMs) {
   std::error_code ec;
   if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);
   if (ec) {
@@ -390,19 +500,24 @@ bool SettingsStore::Open(std::string& error) {
       return false;
     }
     Values loaded;
+    bool empty = true;
     Statement upsert;
-    const Outcome outcome = Connect(db, loaded, upsert);
+    const Outcome outcome = Connect(db, busyTimeoutMs, loaded, empty, upsert);
     if (outcome.ok()) {
       db_ = db;
       upsert_ = upsert.release();
-      // Values set while the file could not be opened are newer than the file's.
-      for (auto& [key, value] : values_) loaded.insert_or_assign(key, value);
-      values_ = std::move(loaded);
+      sqlite3_busy_timeout(db_, 0);  // a commit that finds the file locked tries again next frame
+      MergeWithFile(std::move(loaded), empty);
       return true;
     }
     upsert.reset();
-    CloseWithoutCheckpoint(db);
-    if (outcome.health == Health::Failed || pass == 1) {
+    if (outcome.health == Health::Refused) {
+      refused_ = true;
+      sqlite3_close(db);  // nothing was written: the -wal and -shm it made go with it
+    } else {
+      CloseWithoutCheckpoint(db);
+    }
+    if (outcome.health == Health::Failed || outcome.health == Health::Refused || pass == 1) {
       error = outcome.reason;
       return false;
     }

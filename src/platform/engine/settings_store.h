@@ -19,6 +19,8 @@ class SettingsStore {
  public:
   // Opens or creates the store file. A file that is not a readable store is renamed aside to
   // "<file>.corrupt-<UTC yyyymmddThhmmss>" (with its -wal/-shm files), logged, and an empty store is used.
+  // A file that cannot be written is read as it is; a store of a newer version is never touched.
+  // Changes made before the file could be read never overwrite its values.
   explicit SettingsStore(std::filesystem::path file);
   ~SettingsStore();  // commits what is pending
   SettingsStore(const SettingsStore&) = delete;
@@ -40,9 +42,10 @@ class SettingsStore {
   using Value = std::variant<int32_t, float>;
 
   void Set(const std::string& key, Value value);
-  // Connects to the file, moving a damaged one aside; on success its rows are merged under values_.
-  bool Open(std::string& error);
-  bool WritePending(std::string& error);
+  // Connects to the file, moving a damaged one aside; on success its rows are merged with values_.
+  bool Open(std::string& error, int busyTimeoutMs);
+  void MergeWithFile(std::unordered_map<std::string, Value> loaded, bool fileEmpty);
+  bool WritePending(std::string& error, bool& busy);
   void Disconnect();
 
   std::filesystem::path file_;
@@ -52,6 +55,9 @@ class SettingsStore {
   sqlite3_stmt* upsert_ = nullptr;
   // A commit that fails every frame logs once, at the start of the run of failures.
   size_t failedCommits_ = 0;
+  size_t busyCommits_ = 0;
+  bool readFromFile_ = false;  // values_ started from the file's
+  bool refused_ = false;       // a newer version's store: changes stay in memory
 };
 
 }  // namespace engine

@@ -35,15 +35,6 @@ struct TerrainData {
 class Terrain : public Component {
  public:
   TerrainData terrainData;
-  // Changes whenever the layers are replaced, so a renderer knows to rebuild what it drew.
-  uint64_t layersVersion() const { return layersVersion_; }
-  void SetTerrainLayers(std::vector<TerrainLayer> layers) {
-    terrainData.terrainLayers = std::move(layers);
-    ++layersVersion_;
-  }
-
- private:
-  uint64_t layersVersion_ = 0;
 };
 
 void RegisterTerrainTypes(Registry& registry);

@@ -28,6 +28,26 @@ AdScreen ReadAdScreen() {
   return sim ? sim->Screen() : AdScreen{};
 }
 
+adnet2::ScreenStatus ReadSecondaryScreen() {
+  adnet2::Simulator* sim = adnet2::Simulator::Current();
+  return sim ? sim->Screen() : adnet2::ScreenStatus{};
+}
+
+adnet::AdPosition SecondaryBannerPosition(adnet2::BannerPosition position) {
+  using B = adnet2::BannerPosition;
+  using P = adnet::AdPosition;
+  switch (position) {
+    case B::TopLeft: return P::TopLeft;
+    case B::TopCenter: return P::Top;
+    case B::TopRight: return P::TopRight;
+    case B::BottomLeft: return P::BottomLeft;
+    case B::BottomCenter: return P::Bottom;
+    case B::BottomRight: return P::BottomRight;
+    case B::Center: return P::Center;
+  }
+  return P::Bottom;
+}
+
 float DpScale(Vec2 screen) { return std::max(screen.y, 1.0f) / 360; }
 
 Rect BannerRect(const adnet::AdSize& size, adnet::AdPosition position, Vec2 screen) {
@@ -61,6 +81,9 @@ FullScreenLayout LayOutFullScreen(Vec2 screen) {
 
 void AdOverlay::Update(double now) {
   screen_ = ReadAdScreen();
+  secondary_ = ReadSecondaryScreen();
+  if (secondary_.placement != secondaryShown_) secondaryShownAt_ = now;
+  secondaryShown_ = secondary_.placement;
   const auto& shown = screen_.fullScreen;
   // Each fill has its own response id, so a new ad of the same unit starts its countdown again.
   bool same = shown && current_ && shown->responseId == current_->responseId;
@@ -69,6 +92,7 @@ void AdOverlay::Update(double now) {
     rewardEarned_ = false;
     pressingClose_ = false;
   }
+  secondaryDone_ = secondary_.placement && now - secondaryShownAt_ >= kRewardSeconds;
   current_ = shown;
   if (!current_) return;
   // Earned by other means (the console's `adnet reward`): no second reward, no countdown.
@@ -85,13 +109,26 @@ void AdOverlay::Release(Vec2 p, Vec2 screen) {
   bool close = pressingClose_ && covering() && LayOutFullScreen(screen).close.Contains(p);
   pressingClose_ = false;
   if (!close) return;
-  if (adnet::Simulator* sim = adnet::Simulator::Current()) sim->Close();
-  screen_.fullScreen.reset();
+  if (screen_.fullScreen) {
+    if (adnet::Simulator* sim = adnet::Simulator::Current()) sim->Close();
+    screen_.fullScreen.reset();
+    return;
+  }
+  if (adnet2::Simulator* sim = adnet2::Simulator::Current()) {
+    // The clock is the last Update's: a close before the countdown ran out skips the ad.
+    bool watched = secondaryDone_;
+    sim->Complete(watched ? adnet2::ShowCompletionState::Completed : adnet2::ShowCompletionState::Skipped);
+  }
+  secondary_.placement.reset();
 }
 
 void AdOverlay::Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double now) const {
   float dp = DpScale(screen);
-  for (const adnet::VisibleBanner& b : screen_.banners) {
+  std::vector<adnet::VisibleBanner> banners = screen_.banners;
+  if (secondary_.bannerVisible)
+    banners.push_back({"Secondary network: " + secondary_.bannerPlacement, adnet::AdSize::Banner(),
+                       SecondaryBannerPosition(secondary_.bannerPosition), secondary_.bannerLoaded});
+  for (const adnet::VisibleBanner& b : banners) {
     Rect r = BannerRect(b.size, b.position, screen);
     // A view that has no ad yet keeps its place on screen but shows only its outline.
     batch.Quad(r, {0.96f, 0.96f, 0.93f, b.loaded ? 1 : 0.35f});
@@ -105,7 +142,25 @@ void AdOverlay::Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double no
     text.Draw(batch, b.unit, {{r.min.x, top - titleH - unitH}, {r.size.x, unitH}}, unitPx,
               engine::TextAnchor::MiddleCenter, {0.35f, 0.35f, 0.4f, 1});
   }
-  if (!current_) return;
+  if (current_) {
+    std::optional<std::string> countdown;
+    if (current_->rewarded) {
+      int left = int(std::ceil(kRewardSeconds - (now - shownAt_)));
+      countdown = rewardEarned_ ? "Reward earned: close the ad to go back"
+                                : "Reward in " + std::to_string(std::max(left, 1)) + " s";
+    }
+    DrawCard(batch, text, screen, FormatName(current_->format), current_->unit, countdown, rewardEarned_);
+  } else if (secondary_.placement) {
+    int left = int(std::ceil(kRewardSeconds - (now - secondaryShownAt_)));
+    std::string line = secondaryDone_ ? "Watched: close the ad to go back"
+                                      : "Ends in " + std::to_string(std::max(left, 1)) + " s (close now to skip)";
+    DrawCard(batch, text, screen, "Secondary network", *secondary_.placement, line, secondaryDone_);
+  }
+}
+
+void AdOverlay::DrawCard(QuadBatch& batch, TextPainter& text, Vec2 screen, const std::string& kindName,
+                         const std::string& unitName, std::optional<std::string> countdown, bool done) const {
+  float dp = DpScale(screen);
   FullScreenLayout l = LayOutFullScreen(screen);
   batch.Quad({{0, 0}, screen}, {0.08f, 0.09f, 0.12f, 0.97f});
   batch.RoundedRect(l.card, {0.96f, 0.96f, 0.93f, 1}, 12 * dp);
@@ -113,16 +168,13 @@ void AdOverlay::Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double no
   Rect title{{l.card.min.x, l.card.max().y - 80 * dp}, {l.card.size.x, 64 * dp}};
   text.Draw(batch, "Test Ad", title, 34 * dp, engine::TextAnchor::MiddleCenter, {0.15f, 0.2f, 0.35f, 1});
   Rect kind{{l.card.min.x, title.min.y - 40 * dp}, {l.card.size.x, 36 * dp}};
-  text.Draw(batch, FormatName(current_->format), kind, 20 * dp, engine::TextAnchor::MiddleCenter, {0.2f, 0.2f, 0.2f, 1});
+  text.Draw(batch, kindName, kind, 20 * dp, engine::TextAnchor::MiddleCenter, {0.2f, 0.2f, 0.2f, 1});
   Rect unit{{l.card.min.x, kind.min.y - 30 * dp}, {l.card.size.x, 28 * dp}};
-  text.Draw(batch, current_->unit, unit, 13 * dp, engine::TextAnchor::MiddleCenter, {0.35f, 0.35f, 0.4f, 1});
-  if (current_->rewarded) {
-    int left = int(std::ceil(kRewardSeconds - (now - shownAt_)));
-    std::string line = rewardEarned_ ? "Reward earned: close the ad to go back"
-                                     : "Reward in " + std::to_string(std::max(left, 1)) + " s";
+  text.Draw(batch, unitName, unit, 13 * dp, engine::TextAnchor::MiddleCenter, {0.35f, 0.35f, 0.4f, 1});
+  if (countdown) {
     Rect r{{l.card.min.x, l.card.min.y + 20 * dp}, {l.card.size.x, 40 * dp}};
-    text.Draw(batch, line, r, 18 * dp, engine::TextAnchor::MiddleCenter,
-              rewardEarned_ ? Vec4(0.15f, 0.55f, 0.2f, 1) : Vec4(0.8f, 0.45f, 0.1f, 1));
+    text.Draw(batch, *countdown, r, 18 * dp, engine::TextAnchor::MiddleCenter,
+              done ? Vec4(0.15f, 0.55f, 0.2f, 1) : Vec4(0.8f, 0.45f, 0.1f, 1));
   }
   batch.Circle(l.close.center(), l.close.size.x * 0.5f, {1, 1, 1, pressingClose_ ? 0.6f : 0.9f});
   text.Draw(batch, "\u00D7", l.close, l.close.size.y * 0.8f, engine::TextAnchor::MiddleCenter, {0.1f, 0.1f, 0.12f, 1});

@@ -1,12 +1,14 @@
-// Test ads of the simulated network on screen: a full-screen ad over the game with its kind,
+// Test ads of the simulated networks on screen: a full-screen ad over the game with its kind,
 // its unit and a close button (a rewarded one counts down to its reward), and banners as
-// labelled rectangles of their real sizes at their positions.
+// labelled rectangles of their real sizes at their positions. The secondary network's
+// placement counts down to its end as well: closed before, it was skipped.
 #pragma once
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/adnet/simulator.h"
+#include "platform/adnet2/simulator.h"
 #include "platform/render/batch.h"
 
 namespace render {
@@ -14,6 +16,9 @@ namespace render {
 // What the running simulator has on screen now (nothing without one).
 using AdScreen = adnet::ScreenStatus;
 AdScreen ReadAdScreen();
+adnet2::ScreenStatus ReadSecondaryScreen();
+// The secondary network's banner positions as the mobile network's.
+adnet::AdPosition SecondaryBannerPosition(adnet2::BannerPosition position);
 
 // Pixels per dp: the window stands for a landscape phone 360 dp high.
 float DpScale(Vec2 screen);
@@ -32,14 +37,21 @@ class AdOverlay {
   // Reads the network and, for a rewarded ad, earns the reward once the countdown has run.
   void Update(double realSeconds);
   // A full-screen ad is up: pointer events are the ad's, not the game's.
-  bool covering() const { return screen_.fullScreen.has_value(); }
+  bool covering() const { return screen_.fullScreen.has_value() || secondary_.placement.has_value(); }
   // The user's pointer; a release on the close button that was pressed there closes the ad.
   void Press(Vec2 p, Vec2 screen);
   void Release(Vec2 p, Vec2 screen);
   void Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double realSeconds) const;
 
  private:
+  void DrawCard(QuadBatch& batch, TextPainter& text, Vec2 screen, const std::string& kind, const std::string& unit,
+                std::optional<std::string> countdown, bool done) const;
+
   AdScreen screen_;
+  adnet2::ScreenStatus secondary_;
+  std::optional<std::string> secondaryShown_;
+  double secondaryShownAt_ = 0;
+  bool secondaryDone_ = false;  // shown long enough to count as watched to the end
   std::optional<adnet::FullScreenStatus> current_;
   double shownAt_ = 0;
   bool rewardEarned_ = false;

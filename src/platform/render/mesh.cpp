@@ -136,6 +136,26 @@ void Bounds(MeshData& m) {
   }
 }
 
+// A box of SIZE centred on CENTRE, turned by YAW radians about Y.
+void TurnedBox(Builder& b, Vec3 centre, Vec3 size, float yaw) {
+  const float c = std::cos(yaw), s = std::sin(yaw);
+  auto turn = [&](Vec3 v) { return Vec3(v.x * c + v.z * s, v.y, -v.x * s + v.z * c); };
+  const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int a = 0; a < 3; ++a)
+    for (float sign : {1.0f, -1.0f}) {
+      Vec3 n = axes[a] * sign;
+      Vec3 u = axes[(a + 1) % 3], w = axes[(a + 2) % 3];
+      Vec3 h = size * 0.5f;
+      Vec3 face = n * h;
+      uint32_t corner[4];
+      const float su[4] = {-1, 1, 1, -1}, sw[4] = {-1, -1, 1, 1};
+      for (int k = 0; k < 4; ++k)
+        corner[k] = b.Vertex(centre + turn(face + u * h * su[k] + w * h * sw[k]), turn(n),
+                             {0.5f + 0.5f * su[k], 0.5f + 0.5f * sw[k]});
+      b.Quad(corner[0], corner[1], corner[2], corner[3]);
+    }
+}
+
 }  // namespace
 
 bool BuildMesh(std::string_view name, MeshData& out) {
@@ -177,6 +197,35 @@ bool BuildMesh(std::string_view name, MeshData& out) {
     AxisToX(out);
     Bounds(out);
     return true;
+  } else if (name == "spokes") {
+    // Five spokes and a cap, for a rim inside a wheel of diameter 1; the axle along X, as the wheel's.
+    for (int k = 0; k < 5; ++k) {
+      float a = 2 * kPi * float(k) / 5;
+      TurnedBox(b, Vec3(std::sin(a), 0, std::cos(a)) * 0.27f, {0.14f, 0.5f, 0.42f}, a);
+    }
+    Cylinder(b, 0.12f, 0.6f, 16, true);
+    AxisToX(out);
+    Bounds(out);
+    b.CloseSubmesh();
+    return true;
+  } else if (name == "flag") {
+    // Cloth from the pole (x 0) to x 1, y from -0.5 to 0.5, rippling in z; both faces drawn, u along x.
+    const int columns = 16;
+    for (float side : {1.0f, -1.0f}) {
+      uint32_t first = uint32_t(out.vertices.size());
+      for (int i = 0; i <= columns; ++i) {
+        float x = float(i) / float(columns);
+        float z = 0.06f * x * std::sin(x * 3 * kPi);
+        float dz = 0.06f * (std::sin(x * 3 * kPi) + x * 3 * kPi * std::cos(x * 3 * kPi));
+        Vec3 n = glm::normalize(Vec3(-dz, 0, 1)) * side;
+        b.Vertex({x, -0.5f, z}, n, {x, 0});
+        b.Vertex({x, 0.5f, z}, n, {x, 1});
+      }
+      for (uint32_t i = 0; i < uint32_t(columns); ++i) {
+        uint32_t a = first + 2 * i;
+        b.Quad(a, a + 2, a + 3, a + 1);
+      }
+    }
   } else if (name == "arrow") {
     b.Box({-0.15f, -0.075f, -0.5f}, {0.15f, 0.075f, 0.1f});
     // The head: a flat triangular prism.

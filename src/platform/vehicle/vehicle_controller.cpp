@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "platform/engine/engine.h"
-#include "platform/vehicle/keys.h"
 
 namespace vehicle {
 namespace {
@@ -141,11 +140,11 @@ VehicleInput VehicleController::GatherInput() {
   VehicleInput in;
   if (!canControl) return in;
   const engine::Input& k = engine().input;
-  in.throttle = k.KeyHeld(keys::kUp) || k.KeyHeld(keys::kW) ? 1.0f : 0.0f;
-  in.brake = k.KeyHeld(keys::kDown) || k.KeyHeld(keys::kS) ? 1.0f : 0.0f;
-  in.steer = (k.KeyHeld(keys::kRight) || k.KeyHeld(keys::kD) ? 1.0f : 0.0f) -
-             (k.KeyHeld(keys::kLeft) || k.KeyHeld(keys::kA) ? 1.0f : 0.0f);
-  in.handbrake = k.KeyHeld(keys::kSpace);
+  in.throttle = k.KeyHeld(engine::keys::kUp) || k.KeyHeld(engine::keys::kW) ? 1.0f : 0.0f;
+  in.brake = k.KeyHeld(engine::keys::kDown) || k.KeyHeld(engine::keys::kS) ? 1.0f : 0.0f;
+  in.steer = (k.KeyHeld(engine::keys::kRight) || k.KeyHeld(engine::keys::kD) ? 1.0f : 0.0f) -
+             (k.KeyHeld(engine::keys::kLeft) || k.KeyHeld(engine::keys::kA) ? 1.0f : 0.0f);
+  in.handbrake = k.KeyHeld(engine::keys::kSpace);
   if (mobileControls && mobileControls->isActiveAndEnabled()) in = Combine(in, mobileControls->input());
   if (bot_) in = Combine(in, *bot_);
   return in.Clamped();

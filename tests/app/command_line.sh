@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Command lines the game must refuse with a message and a non-zero exit, or run as asked.
+#   command_line.sh HAYBARROW
+set -uo pipefail
+game=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'expect scene -1\n' > "$work/ok.hbs"
+touch "$work/file"
+failures=0
+
+# expect EXIT-KIND PATTERN ARGS...: EXIT-KIND is 0 or "fail" (any exit from 1 to 127, not a signal).
+expect() {
+  local want=$1 pattern=$2
+  shift 2
+  local out rc
+  out=$(timeout 60 "$game" "$@" 2>&1 < /dev/null)
+  rc=$?
+  local good=1
+  if [ "$want" = 0 ]; then [ "$rc" -eq 0 ] || good=0; else { [ "$rc" -ge 1 ] && [ "$rc" -lt 124 ]; } || good=0; fi
+  grep -qE -- "$pattern" <<< "$out" || good=0
+  if [ "$good" -eq 0 ]; then
+    echo "FAIL: haybarrow $* -> exit $rc, wanted $want and /$pattern/; it said:"
+    head -n 5 <<< "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+expect fail "cannot read script .*: it is a folder" --headless --script "$work"
+expect fail "reading script /proc/self/mem failed" --headless --script /proc/self/mem
+expect fail "cannot read script" --headless --script "$work/none.hbs"
+expect fail "a line longer than" --headless --script /dev/zero
+expect 0 "1 passed, 0 failed" --headless --script "$work/ok.hbs"
+for seconds in nan inf "" 0x10 -1 1e300 5s; do
+  expect fail "--seconds needs a number" --headless --seconds "$seconds"
+done
+expect 0 "ran 0.5 s of game" --headless --seconds 0.5 --data-dir "$work/data"
+expect fail "holds no scenes/build.json" --headless --bot --assets /nonexistent
+expect fail "cannot use /dev/null as the data folder" --headless --seconds 0.1 --data-dir /dev/null
+expect fail "cannot use $work/file/data as the data folder" --headless --seconds 0.1 --data-dir "$work/file/data"
+expect fail "cannot use $work/file as the data folder" --headless --seconds 0.1 --data-dir "$work/file"
+if "$game" --help | grep -q -- "--size"; then
+  expect fail "--size needs WxH, each from 1 to" --size 100000x100000
+  expect fail "--size needs WxH" --size 800x600x2
+  expect fail "--screenshot: no folder /nonexistent" --frames 1 --screenshot /nonexistent/x.png
+fi
+[ "$failures" -eq 0 ] && echo "every command line behaved"
+[ "$failures" -eq 0 ]
