@@ -442,11 +442,12 @@ def trolley():
         ("Headboard", (0, BED_TOP + 0.4, L / 2 + 0.05), (w + 0.2, 0.8, 0.1), steel, True),
         ("RailLeft", (-(w / 2 + 0.05), BED_TOP + board / 2, 0), (0.1, board, L + 0.2), steel, False),
         ("RailRight", (w / 2 + 0.05, BED_TOP + board / 2, 0), (0.1, board, L + 0.2), steel, False),
+        # the rear gate, opened (hidden) by AnimControl when the bed first rises
+        ("RearGate", (0, BED_TOP + 0.15, -(L / 2 + 0.05)), (w + 0.2, 0.3, 0.1), steel, True),
     ]
     frame_parts = [
         ("Frame", (0, 0.35, 0.2), (0.3, 0.2, L), [0.2, 0.2, 0.2, 1], False),
         ("Drawbar", (0, TROLLEY_HOOK[1], (L / 2 + TROLLEY_HOOK[2]) / 2), (0.15, 0.12, TROLLEY_HOOK[2] - L / 2), [0.2, 0.2, 0.2, 1], False),
-        ("Ram", (0, 0.45, 0.6), (0.18, 0.4, 0.18), [0.6, 0.6, 0.6, 1], False),
     ]
 
     def build(items, origin):
@@ -459,16 +460,27 @@ def trolley():
         return out
 
     children = build(frame_parts, (0, 0, 0))
-    children.append({"name": "BedPivot", "position": r3(pivot), "children": build(bed_parts, pivot)})
+    bed = build(bed_parts, pivot)
+    gate = [o for o in bed if o["name"] in ("RearGate", "RearGateBox")]
+    bed = [o for o in bed if o not in gate] + [{"name": "Gate", "children": gate}]
+    children.append({"name": "BedPivot", "position": r3(pivot), "children": bed})
     for name, x in (("WheelL", -1.2), ("WheelR", 1.2)):
         children.append({"name": name, "position": [x, 0.22, -0.15], "components": [
             {"type": "WheelCollider", "radius": 0.45, "suspensionDistance": 0.15, "grip": 1.6, "rollInfluence": 0.05,
              "suspensionSpring": 70000, "suspensionDamper": 7000}],
             "children": [mesh_part("Model", (0, 0, 0), (0.35, 0.9, 0.9), [0.1, 0.1, 0.1, 1], mesh="wheel")]})
+    # The ram under the bed: its third material shows whether it has pushed (AnimControl).
+    children.append({"name": "Ram", "position": [0, 0.45, 0.6], "scale": [0.18, 0.4, 0.18], "components": [
+        {"type": "MeshRenderer", "mesh": "cylinder", "materials": [{"color": [0.6, 0.6, 0.62, 1]}, {"color": [0.6, 0.6, 0.62, 1]},
+                                                                   {"color": [0.6, 0.6, 0.62, 1]}]},
+        {"type": "AnimControl", "Lift": "/Trolley/Ram", "Block": "/Trolley/BedPivot/Gate",
+         "OMaterial": {"color": [0.95, 0.75, 0.1, 1]}, "NMaterial": {"color": [0.6, 0.6, 0.62, 1]}}]})
+    anim = {"target": "/Trolley/Ram", "component": "AnimControl"}
     return {"name": "Trolley", "position": [LAYOUT[0], TROLLEY_RIDE, z], "components": [
         {"type": "Rigidbody", "mass": 700, "centerOfMass": [0, 0.35, 0.15], "angularDrag": 0.3},
         {"type": "Joint", "connectedBody": "/Tractor", "anchor": list(TROLLEY_HOOK), "connectedAnchor": list(TRACTOR_HITCH)},
-        {"type": "TrolleyTipper", "lever": "/GameCanvas/TipLever", "bed": "/Trolley/BedPivot"},
+        {"type": "TrolleyTipper", "lever": "/GameCanvas/TipLever", "bed": "/Trolley/BedPivot",
+         "onRaised": [dict(anim, op="LiftUp")], "onLowered": [dict(anim, op="ChangeNewMaterial")]},
     ], "children": children}
 
 

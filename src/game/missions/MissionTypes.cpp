@@ -117,6 +117,8 @@ void RegisterMissionTypes(engine::Registry& r) {
         .Field("leverRange", &TrolleyTipper::leverRange)
         .Field("tipSpeed", &TrolleyTipper::tipSpeed)
         .Field("maxAngle", &TrolleyTipper::maxAngle)
+        .Field("onRaised", &TrolleyTipper::onRaised)
+        .Field("onLowered", &TrolleyTipper::onLowered)
         .State("angle", &TrolleyTipper::angle);
   });
   r.Register<TractorChoice>("TractorChoice", [](engine::TypeBuilder<TractorChoice>& t) {

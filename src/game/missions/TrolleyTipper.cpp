@@ -28,7 +28,10 @@ constexpr float kReshapeDegrees = 1.5f;  // finer steps would remake the trolley
 void TrolleyTipper::Update() {
   if (!lever || !bed || leverRange <= 0) return;
   float push = std::clamp(lever->value() / leverRange, -1.0f, 1.0f);
+  float before = angle;
   angle = std::clamp(angle + push * tipSpeed * engine().time.deltaTime(), 0.0f, maxAngle);
+  if (before == 0 && angle > 0) onRaised.Invoke();
+  if (before > 0 && angle == 0) onLowered.Invoke();
   bed->transform.SetLocalEulerAngles({-angle, 0, 0});
   bool settled = angle == 0 || angle == maxAngle;
   if (std::abs(angle - shaped_) >= kReshapeDegrees || (settled && angle != shaped_)) {

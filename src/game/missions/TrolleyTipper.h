@@ -14,6 +14,8 @@ class TrolleyTipper : public engine::Component {
   float leverRange = 30;              // lever value for full speed
   float tipSpeed = 15;                // degrees per second at full lever
   float maxAngle = 42;                // degrees
+  engine::ActionList onRaised;        // the bed leaves the frame (the rear gate opens)
+  engine::ActionList onLowered;       // the bed is back down on the frame
 
   // Run-time state.
   float angle = 0;  // degrees the front of the bed is raised
