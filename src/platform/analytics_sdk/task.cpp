@@ -16,7 +16,7 @@ std::shared_ptr<const AggregateException> Task::Exception() const {
   return state_->exception;
 }
 
-void Task::WhenDone(std::function<void()> run) const {
+void Task::WhenDone(std::function<void(const Task&)> run) const {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->status == TaskStatus::Running) {
@@ -24,17 +24,15 @@ void Task::WhenDone(std::function<void()> run) const {
       return;
     }
   }
-  run();
+  run(*this);
 }
 
 void Task::ContinueWith(std::function<void(const Task&)> continuation) const {
-  Task self = *this;
-  WhenDone([self, continuation = std::move(continuation)] { continuation(self); });
+  WhenDone(std::move(continuation));
 }
 
 void Task::ContinueWithOnMainThread(std::function<void(const Task&)> continuation) const {
-  Task self = *this;
-  WhenDone([self, continuation = std::move(continuation)] {
+  WhenDone([continuation = std::move(continuation)](const Task& self) {
     detail::PostToMain([self, continuation] { continuation(self); });
   });
 }
@@ -47,7 +45,7 @@ bool TaskSource::SetException(std::shared_ptr<const AggregateException> exceptio
 }
 
 bool TaskSource::Finish(TaskStatus status, std::any result, std::shared_ptr<const AggregateException> exception) {
-  std::vector<std::function<void()>> continuations;
+  std::vector<std::function<void(const Task&)>> continuations;
   {
     std::lock_guard lock(state_->mutex);
     if (state_->status != TaskStatus::Running) return false;
@@ -56,7 +54,8 @@ bool TaskSource::Finish(TaskStatus status, std::any result, std::shared_ptr<cons
     state_->exception = std::move(exception);
     continuations.swap(state_->continuations);
   }
-  for (auto& run : continuations) run();
+  Task self(state_);
+  for (auto& run : continuations) run(self);
   return true;
 }
 

@@ -20,13 +20,16 @@ namespace analytics_sdk {
 
 enum class TaskStatus { Running, Completed, Canceled, Faulted };
 
+class Task;
+
 namespace detail {
 struct TaskState {
   mutable std::mutex mutex;
   TaskStatus status = TaskStatus::Running;
   std::any result;
   std::shared_ptr<const AggregateException> exception;
-  std::vector<std::function<void()>> continuations;
+  // Handed the task when it finishes, so a pending continuation never keeps its own task alive.
+  std::vector<std::function<void(const Task&)>> continuations;
 };
 }  // namespace detail
 
@@ -47,7 +50,7 @@ class Task {
  protected:
   friend class TaskSource;
   explicit Task(std::shared_ptr<detail::TaskState> state) : state_(std::move(state)) {}
-  void WhenDone(std::function<void()> run) const;
+  void WhenDone(std::function<void(const Task&)> run) const;
   std::shared_ptr<detail::TaskState> state_;
 };
 
@@ -64,8 +67,7 @@ class TaskOf : public Task {
     return value ? std::optional<T>(*value) : std::nullopt;
   }
   void ContinueWith(std::function<void(const TaskOf<T>&)> continuation) const {
-    TaskOf<T> self = *this;
-    WhenDone([self, continuation = std::move(continuation)] { continuation(self); });
+    WhenDone([continuation = std::move(continuation)](const Task& self) { continuation(TaskOf<T>(self)); });
   }
   void ContinueWithOnMainThread(std::function<void(const TaskOf<T>&)> continuation) const {
     Task::ContinueWithOnMainThread([continuation = std::move(continuation)](const Task& t) { continuation(TaskOf<T>(t)); });
