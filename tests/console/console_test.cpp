@@ -172,7 +172,11 @@ TEST_F(ConsoleTest, CommandsThatCannotRunFailAndTheScriptGoesOn) {
   for (Case c : {Case{"warp 9", "unknown command warp"}, Case{"click /Nowhere", "no object at /Nowhere"},
                  Case{"set Probe.colour 3", "Probe has no field colour"}, Case{"expect field Nope.x 1", "unknown type Nope"},
                  Case{"set Probe.count many", "expected an int"}, Case{"call Probe.Bump", "needs an argument"},
-                 Case{"expect visible /Root#9 on", "has no child 9"}, Case{"expect banana", "unknown expectation banana"}}) {
+                 Case{"expect visible /Root#9 on", "has no child 9"}, Case{"expect banana", "unknown expectation banana"},
+                 Case{"frame 3e9", "usage: frame"}, Case{"wait 1e300", "usage: wait"},
+                 Case{"prefs.int K 1e300", "usage: prefs.int"}, Case{"prefs.int K 2147483648", "usage: prefs.int"},
+                 Case{"prefs.float K 1e300", "usage: prefs.float"}, Case{"timescale 1e300", "usage: timescale"},
+                 Case{"clock.advance 9e9", "usage: clock.advance"}}) {
     int before = console_->failed();
     std::string out = Run(c.line);
     EXPECT_EQ(console_->failed(), before + 1) << c.line;
