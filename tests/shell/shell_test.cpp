@@ -20,7 +20,8 @@ class Shell : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engine::RegisterBuiltinTypes(engine::Registry::Get());
-    physics::RegisterPhysicsTypes(engine::Registry::Get());  // the menu scene's vehicles
+    // The menu scene's garage pickups carry the vehicle package's components.
+    physics::RegisterPhysicsTypes(engine::Registry::Get());
     vehicle::RegisterVehicleTypes(engine::Registry::Get());
     RegisterGameTypes(engine::Registry::Get());
   }
