@@ -267,7 +267,7 @@ TEST_F(ConsoleTest, FileWordsStayInsideTheDataFolder) {
                  Case{"expect file ../x on", "outside the data folder"},
                  Case{"expect file.text /etc/hostname \"x\"", "an absolute path"},
                  Case{"expect file.size .. 0", "outside the data folder"},
-                 Case{"file.png big.png 0 3", "1 to 4096 pixels"},
+                 Case{"file.png big.png 0 3", "1 to 2048 pixels"},
                  Case{"file.delete .", "is a folder"}}) {
     int before = console_->failed();
     std::string out = Run(c.line);
