@@ -27,13 +27,11 @@ void Task::WhenDone(std::function<void(const Task&)> run) const {
   run(*this);
 }
 
-void Task::ContinueWith(std::function<void(const Task&)> continuation) const {
-  WhenDone(std::move(continuation));
-}
+void Task::ContinueWith(std::function<void(const Task&)> continuation) const { WhenDone(std::move(continuation)); }
 
 void Task::ContinueWithOnMainThread(std::function<void(const Task&)> continuation) const {
-  WhenDone([continuation = std::move(continuation)](const Task& self) {
-    detail::PostToMain([self, continuation] { continuation(self); });
+  WhenDone([continuation = std::move(continuation)](const Task& finished) {
+    detail::PostToMain([finished, continuation] { continuation(finished); });
   });
 }
 
@@ -54,8 +52,8 @@ bool TaskSource::Finish(TaskStatus status, std::any result, std::shared_ptr<cons
     state_->exception = std::move(exception);
     continuations.swap(state_->continuations);
   }
-  Task self(state_);
-  for (auto& run : continuations) run(self);
+  const Task finished(state_);
+  for (auto& run : continuations) run(finished);
   return true;
 }
 

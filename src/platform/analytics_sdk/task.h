@@ -23,12 +23,13 @@ enum class TaskStatus { Running, Completed, Canceled, Faulted };
 class Task;
 
 namespace detail {
+// A continuation gets the task it waited for; it never holds the task itself, so a task that
+// never finishes frees its continuations with its last handle.
 struct TaskState {
   mutable std::mutex mutex;
   TaskStatus status = TaskStatus::Running;
   std::any result;
   std::shared_ptr<const AggregateException> exception;
-  // Handed the task when it finishes, so a pending continuation never keeps its own task alive.
   std::vector<std::function<void(const Task&)>> continuations;
 };
 }  // namespace detail
@@ -67,7 +68,7 @@ class TaskOf : public Task {
     return value ? std::optional<T>(*value) : std::nullopt;
   }
   void ContinueWith(std::function<void(const TaskOf<T>&)> continuation) const {
-    WhenDone([continuation = std::move(continuation)](const Task& self) { continuation(TaskOf<T>(self)); });
+    WhenDone([continuation = std::move(continuation)](const Task& t) { continuation(TaskOf<T>(t)); });
   }
   void ContinueWithOnMainThread(std::function<void(const TaskOf<T>&)> continuation) const {
     Task::ContinueWithOnMainThread([continuation = std::move(continuation)](const Task& t) { continuation(TaskOf<T>(t)); });
