@@ -21,6 +21,7 @@ import json
 import os
 
 import make_gameplay_scene as gameplay
+import promo_panels
 from pickups import TYRE, part, pickup_model
 
 VEHICLE_PRICE = 2000
@@ -93,9 +94,9 @@ def action(op, arg=None, target=MENU, component="MianMenu"):
 
 
 def button(name, anchor, size, text, op=None, arg=None, colour=GOLD, pos=(0, 0), font=28, children=None,
-           active=True, text_colour=None, interactable=True):
+           active=True, text_colour=None, interactable=True, actions=None):
     """A button whose label is its last child (children given come first, so their indices hold)."""
-    b = {"type": "Button", "onClick": [action(op, arg)] if op else []}
+    b = {"type": "Button", "onClick": ([action(op, arg)] if op else []) + (actions or [])}
     if not interactable:
         b["interactable"] = False
     kids = list(children or []) + [fill_label("Label", text, font, text_colour or [0.1, 0.08, 0.02, 1])]
@@ -144,8 +145,10 @@ def main_panel():
     title = [label("Logo", (0.02, 0.75), (620, 100), "HAYBARROW", 76, CREAM, "MiddleLeft", pivot=(0, 0.5)),
              label("Tagline", (0.02, 0.67), (620, 40), "pickups, tractors and a long day of farm work", 24,
                    [1, 1, 1, 0.9], "MiddleLeft", (6, 0), pivot=(0, 0.5))]
-    # The right-hand column is left free below the coins for a native-ad card.
-    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, TOP_ROW))], active=True,
+    # The right-hand column below the coins holds the native-ad card and the more-apps button.
+    promo = [promo_panels.native_ad_panel(CANVAS + "/Main_Pannel", anchor=(0.86, 0.47)),
+             promo_panels.more_apps_button(CANVAS + "/MoreAppsWindow", anchor=(0.86, 0.22))]
+    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, TOP_ROW))] + promo, active=True,
                  backdrop=False)
 
 
@@ -231,9 +234,12 @@ def shop_panel():
     coins_page = box("Coins_Opt", (0.5, 0.42), (760, 300), CARD, active=False, children=[
         label("Text", (0.5, 0.72), (700, 60), "Watch a short video for 500 coins", 30),
         button("WatchBtn", (0.5, 0.35), (340, 80), "WATCH  +500", "Watch_RewardedAD", font=32)])
+    # The offer is the direct ad controller's rewarded video for 500 coins, in place of the ad
+    # manager's (one press, one ad).
+    ad_offer = action("ShowRewardedVideo", 0, component="AdsScriptLink")
     offer_page = box("Offer_Opt", (0.5, 0.42), (760, 300), CARD, children=[
         label("Text", (0.5, 0.72), (700, 60), "Today's offer: free coins for a video", 30),
-        button("OfferBtn", (0.5, 0.35), (340, 80), "GET OFFER", "Watch_RewardedAD", font=32)])
+        button("OfferBtn", (0.5, 0.35), (340, 80), "GET OFFER", font=32, actions=[ad_offer])])
     return panel("ShopPannel", "SHOP", [
         tab_button("Coins_Btn", "COINS", "OpenCoin_Optn", -140), tab_button("Offer_Btn", "OFFER", "OpenOffer_Optn", 140),
         coins_page, offer_page, coin_label("Coins", (0.89, TOP_ROW)),
@@ -340,7 +346,7 @@ def loading_panel():
 def canvas():
     return node("MenuCanvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], [
         main_panel(), mode_panel(), level_panel(), unlock_all_panel(), time_panel(), weather_panel(), settings_panel(),
-        shop_panel(), garage_panel(), loading_panel()])
+        shop_panel(), garage_panel(), promo_panels.more_apps_window(CANVAS), loading_panel()])
 
 
 # --- 3D: the forecourt ----------------------------------------------------------------------------
@@ -399,7 +405,8 @@ def scene():
         forecourt_with_target(),
         {"name": "MenuManager", "components": [
             {"type": "AudioSource"},
-            menu_component()]},
+            menu_component(),
+            {"type": "AdsScriptLink"}]},
         canvas(),
     ]}
 
