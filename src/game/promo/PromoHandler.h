@@ -20,7 +20,8 @@ namespace Corvane::SelfCrossPromo {
 class SequenceWithData {
  public:
   using Target = std::function<engine::Co(std::shared_ptr<std::any> result)>;
-  SequenceWithData(engine::Component* owner, const Target& target);
+  SequenceWithData(engine::Component* owner, Target targetSequence);
+  Target target;
   std::shared_ptr<std::any> result = std::make_shared<std::any>();
   engine::SequenceRef runner;
 
