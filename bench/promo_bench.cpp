@@ -29,7 +29,7 @@ void BM_EnableWithCompleteCache(benchmark::State& state) {
   RegisterGameTypes(engine::Registry::Get());
   auto data = std::filesystem::temp_directory_path() / "hb-promo-bench";
   std::filesystem::remove_all(data);
-  engine::Engine eng({HB_BENCH_ASSETS, data});
+  engine::Engine eng({HB_ASSETS_DIR, data});
   const int apps = int(state.range(0));
   const int side = int(state.range(1));
   std::ofstream(data / "Corvane_NativeAds.json") << Descriptor(apps);

@@ -14,6 +14,7 @@
 #include "platform/physics/console_words.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
+#include "platform/terrain/console_words.h"
 #include "platform/vehicle/console_words.h"
 #include "platform/vehicle/vehicle_types.h"
 
@@ -61,11 +62,18 @@ void Session::AddConsoleWords(console::Console& console) {
   net::AddHttpWords(console, *http_);
   adnet2::AddAdnet2Words(console, ads2_->simulator());
   analytics_sdk::AddAnalyticsWords(console, analytics_->service());
+  terrain::AddTerrainWords(console);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;
     if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))
       return console::Outcome::Error("usage: bot on|off");
     SetBotEnabled(engine_, on);
+    return console::Outcome::Done();
+  });
+  console.AddCommand("build", [this](const console::Line& line) {
+    if (line.words.size() != 2) return console::Outcome::Error("usage: build main|farm");
+    std::string error;
+    if (!engine_.UseBuild(line.words[1], error)) return console::Outcome::Error(error);
     return console::Outcome::Done();
   });
 }

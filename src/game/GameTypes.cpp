@@ -3,6 +3,7 @@
 #include "game/ads/direct/DirectAdsTypes.h"
 #include "game/ads/mediation/MediationTypes.h"
 #include "game/analytics/AnalyticsTypes.h"
+#include "game/menus/LevelSelectionTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/missions/MotionTypes.h"
@@ -18,4 +19,5 @@ void RegisterGameTypes(engine::Registry& registry) {
   RegisterMenuTypes(registry);
   RegisterAnalyticsTypes(registry);
   RegisterPromoTypes(registry);
+  RegisterLevelSelectionTypes(registry);
 }

@@ -41,7 +41,9 @@ TEST_P(BotLevel, FinishesWithinTheTimeLimit) {
       << "level " << level << ": not finished; route point " << gp->i + 1 << " of " << gp->count << " next, "
       << gp->LevelTime << " s left, vehicle at " << vehicle->transform.position().x << " "
       << vehicle->transform.position().z;
-  EXPECT_EQ(gp->counter, gp->count) << "level " << level;
+  // A finish cube ends its level through LevelComplete, which leaves the route counter alone.
+  const bool finishCube = gp->CheckPoint.back()->CompareTag("CubeFinish");
+  EXPECT_EQ(gp->counter, gp->count - (finishCube ? 1 : 0)) << "level " << level;
   EXPECT_EQ(eng->prefs().GetInt(Keys::MissionCheck), level + 1) << "level " << level;
   std::printf("level %2d: finished in %5.1f s of %3d s\n", level, driven, limit);
   if (level % 2 == 1) {
