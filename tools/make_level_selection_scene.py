@@ -19,7 +19,7 @@ TRACTORS = [  # name, body colour (the first tractor's body draws the paint mate
     ("Tractor3", [0.15, 0.3, 0.7, 1], [0.85, 0.85, 0.85, 1]),
 ]
 MORE_GAMES_URL = "https://play.google.com/store/apps/developer?id=Haybarrow+Games"
-PRIVACY_URL = "https://haybarrow.example/privacy"
+PRIVACY_URL = "https://haybarrow-games.example.com/privacy"  # the same page as the menu's
 PAINT_MATERIAL = {"color": [1, 1, 1, 1], "texture": PAINTS[0][0]}
 CONTROLLER = "/LevelSelection"
 
