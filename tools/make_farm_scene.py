@@ -395,7 +395,7 @@ def on_foot(start, yaw_degrees):
         "children": [mesh_part("Marker", (0, 0.05, 0), (1.4, 0.1, 1.4), [0.3, 0.8, 1, 0.6], mesh="cylinder")]}
     # The stick: a pad and its knob on a canvas of its own, and the camera that follows the walker;
     # ThirdScript hides the lot at the goal, and the chase camera behind the tractor shows again.
-    pad = {"name": "Stick", "components": [rect((0.16, 0.25), (0.16, 0.25), (200, 200)), {"type": "Image", "color": [0, 0, 0, 0.3]}],
+    pad = {"name": "Stick", "components": [rect((0.16, 0.62), (0.16, 0.62), (200, 200)), {"type": "Image", "color": [0, 0, 0, 0.3]}],
            "children": [{"name": "Knob", "components": [rect((0.5, 0.5), (0.5, 0.5), (80, 80)),
                                                          {"type": "Image", "color": [1, 1, 1, 0.6]}]},
                         text("Hint", (0.5, 1.25), (400, 40), "WALK TO THE TRACTOR", 26)]}
@@ -619,7 +619,7 @@ def tip_lever():
         {"type": "Slider", "minValue": -30, "maxValue": 30, "value": 0, "wholeNumbers": True,
          "onPointerDown": [dict(lever, op="Down")], "onPointerUp": [dict(lever, op="DecIncSlider")]},
         {"type": "TractorUpDown", "SliderGame": "/GameCanvas/TipLever"}],
-        "children": [text("Label", (0.5, 1.6), (300, 40), "LOWER      TIP BED      RAISE", 24)]}
+        "children": [text("Label", (0.5, 1.6), (520, 40), "LOWER     TIP BED     RAISE", 24)]}
 
 
 def rain(rng):
