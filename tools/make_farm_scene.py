@@ -359,7 +359,56 @@ def level_root(k, lv):
                        "components": [{"type": "BoxCollider", "isTrigger": True, "size": size, "center": [0, size[1] / 2, 0]}],
                        "children": [mesh_part("Marker", (0, size[1] / 2, 0), size, colour)]})
     children.insert(0, {"name": "CheckPoints", "children": points})
+    if k == ON_FOOT_LEVEL:
+        children.append(on_foot(start, heading(start, pts[1])))
     return {"name": "Level%d" % k, "active": False, "children": children}
+
+
+# --- the walk to the tractor that opens the first level ------------------------------------------
+ON_FOOT_LEVEL = 0
+ON_FOOT_TIME = 20  # seconds added to that level's limit for the walk
+
+
+def on_foot(start, yaw_degrees):
+    """The driver walks from the farmhouse to the tractor (ThirdScript, OnFootWalker); at the goal by
+    the cab the walk camera and stick go and the driving hints show."""
+    yaw = math.radians(yaw_degrees)
+    left = (-math.cos(yaw), math.sin(yaw))  # the tractor's left, on the ground
+    goal = (start[0] + left[0] * 2.4, start[1] + left[1] * 2.4)
+    walk_from = (start[0] + left[0] * 14 - math.sin(yaw) * 4, start[1] + left[1] * 14 - math.cos(yaw) * 4)
+    base = "/Levels/Level%d/OnFoot" % ON_FOOT_LEVEL
+    walker = {"name": "Walker", "position": r3((walk_from[0], height(*walk_from) + 0.95, walk_from[1])), "components": [
+        {"type": "Rigidbody", "mass": 80, "constraints": 112, "angularDrag": 5},
+        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "friction": 0},
+        {"type": "OnFootWalker", "knob": base + "/Stick/StickCanvas/Stick/Knob", "viewCamera": base + "/Stick/WalkCamera",
+         "vehicle": "/Tractor", "figure": base + "/Walker/Figure"},
+        {"type": "ThirdScript", "Buton1": base + "/Hints/Gas", "Buton2": base + "/Hints/Brake", "ButonHand": base + "/Hints/Hand",
+         "CameraOn": "/DromoCamera", "JoyStick": base + "/Stick", "arrow": base + "/Walker/Arrow"}],
+        "children": [
+            {"name": "Figure", "children": [
+                mesh_part("Body", (0, 0, 0), (0.5, 1.1, 0.35), [0.2, 0.35, 0.7, 1], mesh="capsule"),
+                mesh_part("Head", (0, 0.75, 0), (0.3, 0.3, 0.3), [0.95, 0.8, 0.65, 1], mesh="sphere"),
+                mesh_part("Hat", (0, 0.92, 0), (0.5, 0.06, 0.5), [0.8, 0.65, 0.3, 1], mesh="cylinder")]},
+            mesh_part("Arrow", (0, 1.5, 0), (0.35, 0.35, 0.7), [1, 0.8, 0.1, 1], mesh="arrow")]}
+    cylinder = {"name": "Cylinder", "tag": "ThirdCheck", "position": r3((goal[0], height(*goal), goal[1])), "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 2.5, 1.6], "center": [0, 1.25, 0]}],
+        "children": [mesh_part("Marker", (0, 0.05, 0), (1.4, 0.1, 1.4), [0.3, 0.8, 1, 0.6], mesh="cylinder")]}
+    # The stick: a pad and its knob on a canvas of its own, and the camera that follows the walker;
+    # ThirdScript hides the lot at the goal, and the chase camera behind the tractor shows again.
+    pad = {"name": "Stick", "components": [rect((0.16, 0.62), (0.16, 0.62), (200, 200)), {"type": "Image", "color": [0, 0, 0, 0.3]}],
+           "children": [{"name": "Knob", "components": [rect((0.5, 0.5), (0.5, 0.5), (80, 80)),
+                                                         {"type": "Image", "color": [1, 1, 1, 0.6]}]},
+                        text("Hint", (0.5, 1.25), (400, 40), "WALK TO THE TRACTOR", 26)]}
+    stick = {"name": "Stick", "children": [
+        {"name": "WalkCamera", "position": r3((walk_from[0], 4, walk_from[1] - 8)), "components": [
+            {"type": "Camera", "fieldOfView": 60, "farClip": 1200, "depth": 3},
+            {"type": "ChaseCamera", "target": base + "/Walker", "distance": 7, "height": 3, "lookHeight": 1}]},
+        {"name": "StickCanvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [pad]}]}
+    hints = {"name": "Hints", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
+        text("Gas", (0.91, 0.55), (200, 40), "GAS TO GO", 26, active=False),
+        text("Brake", (0.77, 0.45), (200, 40), "BRAKE", 26, active=False),
+        text("Hand", (0.77, 0.73), (200, 40), "HANDBRAKE", 26, active=False)]}
+    return {"name": "OnFoot", "children": [walker, cylinder, stick, hints]}
 
 
 # --- the tractor ---------------------------------------------------------------------------------------
@@ -401,7 +450,7 @@ def tractor():
     gp = {
         "type": "GamePlay1",
         "Level": ["/Levels/Level%d" % k for k in range(14)],
-        "SetLevelTime": [level_time(lv) for lv in LEVELS],
+        "SetLevelTime": [level_time(lv) + (ON_FOOT_TIME if k == ON_FOOT_LEVEL else 0) for k, lv in enumerate(LEVELS)],
         "PlayerStartingPoint": ["/Levels/Level%d/Start" % k for k in range(14)],
         "Cargo": ["/Loads/%s" % name for name, _, _ in LOADS],
         "Rain": "/DromoCamera/Rain", "Arrow": "/Tractor/Arrow",
@@ -570,7 +619,7 @@ def tip_lever():
         {"type": "Slider", "minValue": -30, "maxValue": 30, "value": 0, "wholeNumbers": True,
          "onPointerDown": [dict(lever, op="Down")], "onPointerUp": [dict(lever, op="DecIncSlider")]},
         {"type": "TractorUpDown", "SliderGame": "/GameCanvas/TipLever"}],
-        "children": [text("Label", (0.5, 1.6), (300, 40), "LOWER      TIP BED      RAISE", 24)]}
+        "children": [text("Label", (0.5, 1.6), (520, 40), "LOWER     TIP BED     RAISE", 24)]}
 
 
 def rain(rng):
@@ -601,7 +650,9 @@ def main():
         json.dump(scene(), f, indent=1, separators=(",", ": "))
         f.write("\n")
     for k, lv in enumerate(LEVELS):
-        print("level %2d: %4.0f m, %3d s, drop at the %s" % (k, level_length(lv), level_time(lv), DROPS[lv["drop"]]))
+        walk = ON_FOOT_TIME if k == ON_FOOT_LEVEL else 0
+        print("level %2d: %4.0f m, %3d s, drop at the %s%s" % (k, level_length(lv), level_time(lv) + walk, DROPS[lv["drop"]],
+                                                             ", opens on foot" if walk else ""))
 
 
 if __name__ == "__main__":

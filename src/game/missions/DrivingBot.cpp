@@ -7,6 +7,8 @@
 #include "game/Bounded.h"
 #include "game/missions/GamePlay.h"
 #include "game/missions/GamePlay1.h"
+#include "game/missions/OnFootWalker.h"
+#include "game/missions/ThirdScript.h"
 #include "platform/engine/ui.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -46,13 +48,16 @@ float TurnBetween(Vec3 a, Vec3 b) {
 
 void DrivingBot::Awake() { engine().AddHook(this); }
 void DrivingBot::OnDestroy() {
+  LetGoOfKeys();
   if (auto* car = vehicle::VehicleController::Active(engine())) car->ClearBotInput();
   engine().RemoveHook(this);
 }
 
 void DrivingBot::SceneUnloading() {
+  LetGoOfKeys();
   gamePlay_ = nullptr;
   collection_ = nullptr;
+  walker_ = nullptr;
   steer_ = 0;
   bound_ = false;
   stuck = false;
@@ -63,6 +68,7 @@ bool DrivingBot::Bind() {
   if (!bound_) {
     gamePlay_ = engine().FindFirst<GamePlay>();
     collection_ = gamePlay_ ? nullptr : engine().FindFirst<GamePlay1>();
+    walker_ = engine().FindFirst<OnFootWalker>();
     bound_ = true;
   }
   if (gamePlay_) return !gamePlay_->destroyed();
@@ -71,8 +77,38 @@ bool DrivingBot::Bind() {
 
 GameObject* DrivingBot::Vehicle() const { return gamePlay_ ? gamePlay_->gameObject() : collection_->gameObject(); }
 
+void DrivingBot::LetGoOfKeys() {
+  if (!walking_) return;
+  walking_ = false;
+  for (int key : {engine::keys::kUp, engine::keys::kDown, engine::keys::kLeft, engine::keys::kRight})
+    engine().input.SetKey(key, false);
+}
+
+void DrivingBot::Walk(OnFootWalker& walker) {
+  auto* goal = walker.gameObject()->GetComponent<ThirdScript>();
+  if (!goal || !goal->target || goal->target->gameObject()->removed()) return LetGoOfKeys();
+  Vec3 to = goal->target->position() - walker.transform()->position();
+  Vec3 forward{0, 0, 1};
+  if (walker.viewCamera) {
+    Vec3 f = walker.viewCamera->forward();
+    if (std::hypot(f.x, f.z) > 1e-3f) forward = glm::normalize(Vec3(f.x, 0, f.z));
+  }
+  Vec3 right{forward.z, 0, -forward.x};
+  float ahead = glm::dot(to, forward), aside = glm::dot(to, right);
+  float dead = 0.25f * std::max(std::hypot(to.x, to.z), 0.4f);  // keys are all or nothing: no zig-zag near the line
+  engine::Input& in = engine().input;
+  in.SetKey(engine::keys::kUp, ahead > dead);
+  in.SetKey(engine::keys::kDown, ahead < -dead);
+  in.SetKey(engine::keys::kRight, aside > dead);
+  in.SetKey(engine::keys::kLeft, aside < -dead);
+  walking_ = true;
+}
+
 void DrivingBot::Update() {
-  if (!Bind() || !gamePlay_) return;
+  if (!Bind()) return;
+  if (walker_ && !walker_->destroyed() && !walker_->aboard && walker_->isActiveAndEnabled()) Walk(*walker_);
+  else LetGoOfKeys();
+  if (!gamePlay_) return;
   GameObject* panel = gamePlay_->InstructionPanel;
   if (!Shown(panel)) return;
   if (engine::Button* ok = InstExitButton(*panel); ok && ok->Click()) clicks = game::AddSaturated(clicks, 1);

@@ -12,6 +12,7 @@
 
 class GamePlay;
 class GamePlay1;
+class OnFootWalker;
 namespace vehicle {
 class VehicleController;
 }
@@ -48,12 +49,16 @@ class DrivingBot : public engine::Component, public engine::FrameHook {
     bool carrying = false;                // a load on the trolley
   };
   Leg CurrentLeg() const;
+  void Walk(OnFootWalker& walker);  // on foot to the vehicle, with the walking keys
+  void LetGoOfKeys();
   engine::GameObject* Vehicle() const;
   void Drive(vehicle::VehicleController& car, const Leg& leg, float dt);
   void Hold(vehicle::VehicleController& car);
 
   GamePlay* gamePlay_ = nullptr;
   GamePlay1* collection_ = nullptr;
+  OnFootWalker* walker_ = nullptr;
+  bool walking_ = false;  // the bot holds walking keys
   bool bound_ = false;
   float backing_ = 0;  // seconds of reversing left
   float steer_ = 0;    // the wheel as the bot holds it (eased with a load on)
