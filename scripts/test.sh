@@ -17,7 +17,7 @@ ninja -C "$asan" -j "$jobs"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_SANITIZE=thread \
   -DHB_BENCH=OFF -DHB_TSAN_ONLY=ON "${launcher[@]}" > /dev/null
-ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests analytics_tests
+ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests analytics_tests net_tests
 
 # The fuzz targets (clang, libFuzzer, ASan and UBSan) in a build of their own.
 fuzz="$root/build/fuzz"
@@ -67,6 +67,7 @@ fuzz_run() {  # TARGET MAX_LEN SEED_DIR...
 }
 fuzz_run fuzz_scene_loader 16384 "$root/assets/scenes"
 fuzz_run fuzz_console_script 4096 "$root/tests/scenarios"
+fuzz_run fuzz_promo_descriptor 65536 "$root/fuzz/descriptor_seeds" "$root/assets/promo"
 
 pct=$(( total > 0 ? (100 * (total - failed)) / total : 0 ))
 # CTest's summary line, for both runs together, comes last.

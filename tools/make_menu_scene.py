@@ -7,6 +7,11 @@ The 3D part is a farm forecourt: a turntable carrying the three garage pickups (
 time), the garage camera orbiting it, a tractor circling it and crows circling the windmill.
 The UI is one canvas; every panel is a child of it, laid out on anchors so it fits any window.
 
+Adding to the menu: a window of its own (shown by a button) is a function returning its node,
+added to the list in canvas() with "active": False; something that belongs on the main panel
+(a native-ad card fits in the free column at the right, below the coins) goes into the list
+main_panel() returns. Bind buttons with action(op, arg, target, component).
+
 Prices: the second pickup's offer (Buy2) calls Buy_Vehicle 1, which takes Vehicle1_Price, and
 the third pickup's offer (Buy3) calls Buy_Vehicle 2, which takes Vehicle2_Price, while the
 garage shows Vehicle2_Price and Vehicle3_Price for them. All three prices are therefore the same,
@@ -16,6 +21,7 @@ import json
 import os
 
 import make_gameplay_scene as gameplay
+import promo_panels
 from pickups import TYRE, part, pickup_model
 
 VEHICLE_PRICE = 2000
@@ -88,9 +94,9 @@ def action(op, arg=None, target=MENU, component="MianMenu"):
 
 
 def button(name, anchor, size, text, op=None, arg=None, colour=GOLD, pos=(0, 0), font=28, children=None,
-           active=True, text_colour=None, interactable=True):
+           active=True, text_colour=None, interactable=True, actions=None):
     """A button whose label is its last child (children given come first, so their indices hold)."""
-    b = {"type": "Button", "onClick": [action(op, arg)] if op else []}
+    b = {"type": "Button", "onClick": ([action(op, arg)] if op else []) + (actions or [])}
     if not interactable:
         b["interactable"] = False
     kids = list(children or []) + [fill_label("Label", text, font, text_colour or [0.1, 0.08, 0.02, 1])]
@@ -139,8 +145,10 @@ def main_panel():
     title = [label("Logo", (0.02, 0.75), (620, 100), "HAYBARROW", 76, CREAM, "MiddleLeft", pivot=(0, 0.5)),
              label("Tagline", (0.02, 0.67), (620, 40), "pickups, tractors and a long day of farm work", 24,
                    [1, 1, 1, 0.9], "MiddleLeft", (6, 0), pivot=(0, 0.5))]
-    # The right-hand column is left free below the coins for a native-ad card.
-    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, TOP_ROW))], active=True,
+    # The right-hand column below the coins holds the native-ad card and the more-apps button.
+    promo = [promo_panels.native_ad_panel(CANVAS + "/Main_Pannel", anchor=(0.86, 0.47)),
+             promo_panels.more_apps_button(CANVAS + "/MoreAppsWindow", anchor=(0.86, 0.22))]
+    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, TOP_ROW))] + promo, active=True,
                  backdrop=False)
 
 
@@ -226,9 +234,12 @@ def shop_panel():
     coins_page = box("Coins_Opt", (0.5, 0.42), (760, 300), CARD, active=False, children=[
         label("Text", (0.5, 0.72), (700, 60), "Watch a short video for 500 coins", 30),
         button("WatchBtn", (0.5, 0.35), (340, 80), "WATCH  +500", "Watch_RewardedAD", font=32)])
+    # The offer is the direct ad controller's rewarded video for 500 coins, in place of the ad
+    # manager's (one press, one ad).
+    ad_offer = action("ShowRewardedVideo", 0, component="AdsScriptLink")
     offer_page = box("Offer_Opt", (0.5, 0.42), (760, 300), CARD, children=[
         label("Text", (0.5, 0.72), (700, 60), "Today's offer: free coins for a video", 30),
-        button("OfferBtn", (0.5, 0.35), (340, 80), "GET OFFER", "Watch_RewardedAD", font=32)])
+        button("OfferBtn", (0.5, 0.35), (340, 80), "GET OFFER", font=32, actions=[ad_offer])])
     return panel("ShopPannel", "SHOP", [
         tab_button("Coins_Btn", "COINS", "OpenCoin_Optn", -140), tab_button("Offer_Btn", "OFFER", "OpenOffer_Optn", 140),
         coins_page, offer_page, coin_label("Coins", (0.89, TOP_ROW)),
@@ -335,7 +346,7 @@ def loading_panel():
 def canvas():
     return node("MenuCanvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], [
         main_panel(), mode_panel(), level_panel(), unlock_all_panel(), time_panel(), weather_panel(), settings_panel(),
-        shop_panel(), garage_panel(), loading_panel()])
+        shop_panel(), garage_panel(), promo_panels.more_apps_window(CANVAS), loading_panel()])
 
 
 # --- 3D: the forecourt ----------------------------------------------------------------------------
@@ -394,7 +405,8 @@ def scene():
         forecourt_with_target(),
         {"name": "MenuManager", "components": [
             {"type": "AudioSource"},
-            menu_component()]},
+            menu_component(),
+            {"type": "AdsScriptLink"}]},
         canvas(),
     ]}
 

@@ -9,6 +9,8 @@
 #include "platform/analytics_sdk/console_words.h"
 #include "platform/analytics_sdk/engine_link.h"
 #include "platform/engine/builtin.h"
+#include "platform/net/console_words.h"
+#include "platform/net/http_client.h"
 #include "platform/physics/console_words.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
@@ -35,7 +37,10 @@ Session::Session(engine::Engine& engine, const Options& options)
         // One record of load order across both networks.
         ads_->simulator().NoteRequest("adnet2:" + placement);
       })),
-      analytics_(std::make_unique<analytics_sdk::EngineLink>(engine, options.headless)) {
+      analytics_(std::make_unique<analytics_sdk::EngineLink>(engine, options.headless)),
+      http_(net::HttpClient::Install(engine)) {
+  http_->SetPaceFrames(options.headless);
+  http_->SetLoopbackOnly(options.headless);
   if (options.bot) SetBotEnabled(engine, true);
   if (options.analyticsDebug) analytics_sdk::PrintEventsToStdout(true);
 }
@@ -54,6 +59,7 @@ void Session::AddConsoleWords(console::Console& console) {
   physics::AddPhysicsWords(console);
   vehicle::AddVehicleWords(console);
   adnet::AddAdnetWords(console, ads_->simulator());
+  net::AddHttpWords(console, *http_);
   adnet2::AddAdnet2Words(console, ads2_->simulator());
   analytics_sdk::AddAnalyticsWords(console, analytics_->service());
   terrain::AddTerrainWords(console);

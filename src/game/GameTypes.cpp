@@ -7,6 +7,7 @@
 #include "game/menus/MenuTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/missions/MotionTypes.h"
+#include "game/promo/PromoTypes.h"
 #include "game/shell/ShellTypes.h"
 
 void RegisterGameTypes(engine::Registry& registry) {
@@ -17,5 +18,6 @@ void RegisterGameTypes(engine::Registry& registry) {
   RegisterMotionTypes(registry);
   RegisterMenuTypes(registry);
   RegisterAnalyticsTypes(registry);
+  RegisterPromoTypes(registry);
   RegisterLevelSelectionTypes(registry);
 }

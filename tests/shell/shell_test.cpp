@@ -11,6 +11,8 @@
 #include "game/shell/OffLoading.h"
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_types.h"
+#include "platform/vehicle/vehicle_types.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ class Shell : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engine::RegisterBuiltinTypes(engine::Registry::Get());
+    // The menu scene's garage pickups carry the vehicle package's components.
+    physics::RegisterPhysicsTypes(engine::Registry::Get());
+    vehicle::RegisterVehicleTypes(engine::Registry::Get());
     RegisterGameTypes(engine::Registry::Get());
   }
   void SetUp() override {

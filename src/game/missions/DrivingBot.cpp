@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "game/Bounded.h"
 #include "game/missions/GamePlay.h"
 #include "game/missions/GamePlay1.h"
 #include "game/missions/OnFootWalker.h"
@@ -110,7 +111,7 @@ void DrivingBot::Update() {
   if (!gamePlay_) return;
   GameObject* panel = gamePlay_->InstructionPanel;
   if (!Shown(panel)) return;
-  if (engine::Button* ok = InstExitButton(*panel); ok && ok->Click()) ++clicks;
+  if (engine::Button* ok = InstExitButton(*panel); ok && ok->Click()) clicks = game::AddSaturated(clicks, 1);
 }
 
 void DrivingBot::FixedUpdate() {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/engine/reference_sweep.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/sequence.h"
 
@@ -149,7 +151,7 @@ bool Engine::ReplaceScene(int index) {
   std::vector<std::unique_ptr<GameObject>> loaded;
   if (!SceneLoader::Load(*this, entry.file, loaded)) return false;  // the loader logged why
   ForEachHook(&FrameHook::SceneUnloading);
-  UnloadScene();
+  UnloadScene(&loaded);
   activeScene_ = index;
   for (auto& root : loaded) {
     GameObject* r = root.get();
@@ -159,9 +161,21 @@ bool Engine::ReplaceScene(int index) {
   return true;
 }
 
-void Engine::UnloadScene() {
+void Engine::UnloadScene(const std::vector<std::unique_ptr<GameObject>>* incoming) {
   // By index: an OnDestroy may create objects, and they go with the scene too.
   for (size_t i = 0; i < roots_.size(); ++i) DestroyTree(roots_[i].get());
+  // What stays (kept objects, and the incoming scene, whose paths may name objects of this one)
+  // must not hold on to what goes.
+  std::unordered_set<const GameObject*> gone;
+  for (const auto* trees : {&roots_, &graveyard_})
+    for (const auto& root : *trees) ForEachInTree(root.get(), [&](GameObject* o) { gone.insert(o); });
+  std::vector<Component*> holders = live_;
+  if (incoming)
+    for (const auto& root : *incoming)
+      ForEachInTree(root.get(), [&](GameObject* o) {
+        for (auto& c : o->components_) holders.push_back(c.get());
+      });
+  ForgetReferences(holders, gone);
   std::erase_if(live_, [](Component* c) { return c->destroyed_; });
   toRemove_.clear();
   componentsToRemove_.clear();
@@ -348,6 +362,9 @@ void Engine::ApplyRemovals() {
   while (!toRemove_.empty()) {
     std::vector<GameObject*> batch;
     batch.swap(toRemove_);
+    std::unordered_set<const GameObject*> gone;
+    for (GameObject* o : batch)
+      if (o->attached_) ForEachInTree(o, [&](GameObject* d) { gone.insert(d); });
     for (GameObject* o : batch) {
       if (!o->attached_) continue;  // inside an object removed earlier in this batch
       DestroyTree(o);
@@ -365,6 +382,7 @@ void Engine::ApplyRemovals() {
       if (owner) detach(*owner);
       else if (!detach(roots_)) detach(kept_);
     }
+    ForgetReferences(live_, gone);
   }
   if (liveDirty_) {
     std::erase_if(live_, [](Component* c) { return c->destroyed_; });
@@ -424,6 +442,9 @@ void Engine::RunStarts() {
 
 void Engine::FixedSteps() {
   constexpr double step = 0.02;  // the exact step, so the accumulator never drifts
+  // A huge time scale or a stalled frame would never catch up: steps beyond the cap are dropped.
+  constexpr int kMaxStepsPerFrame = 100;
+  if (time.fixedAccumulator_ > kMaxStepsPerFrame * step) time.fixedAccumulator_ = kMaxStepsPerFrame * step;
   while (time.fixedAccumulator_ >= step - kTimeEpsilon) {
     time.fixedAccumulator_ -= step;
     time.inFixedStep_ = true;

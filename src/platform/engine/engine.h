@@ -157,7 +157,8 @@ class Engine {
   bool LoadBuildList(const std::string& name, std::string& error);
   int IndexOfScene(std::string_view name) const;
   bool ReplaceScene(int index);
-  void UnloadScene();
+  // INCOMING: the trees of a scene about to be attached, whose references are cleared too.
+  void UnloadScene(const std::vector<std::unique_ptr<GameObject>>* incoming = nullptr);
   void Attach(GameObject* root);
   void BecameVisible(GameObject* object);
   void BecameHidden(GameObject* object);
