@@ -44,9 +44,12 @@ LEVELS = [
     {"start": "Yard", "time": 165, "route": [("T", "c"), ("U", "c"), ("G", "c"), ((280, 150), "p"), ((350, 150), "c"), ((350, 250), "c"), ("D", "e")]},
 ]
 
-TAGS = {"c": "CheckPoints", "s": "CheckPoint2", "p": "Bus_Park", "e": "EndPoint"}
-COLOURS = {"c": [1, 0.85, 0.1, 0.35], "s": [0.6, 0.9, 1, 0.3], "p": [0.2, 0.5, 1, 0.35], "e": [0.2, 1, 0.3, 0.4]}
-SIZES = {"c": [9, 4, 9], "s": [9, 4, 9], "p": [8, 4, 10], "e": [10, 4, 10]}
+TAGS = {"c": "CheckPoints", "s": "CheckPoint2", "p": "Bus_Park", "e": "EndPoint", "f": "CubeFinish"}
+COLOURS = {"c": [1, 0.85, 0.1, 0.35], "s": [0.6, 0.9, 1, 0.3], "p": [0.2, 0.5, 1, 0.35], "e": [0.2, 1, 0.3, 0.4],
+           "f": [0.3, 1, 0.9, 0.4]}
+SIZES = {"c": [9, 4, 9], "s": [9, 4, 9], "p": [8, 4, 10], "e": [10, 4, 10], "f": [10, 4, 10]}
+# Levels whose last point is a finish cube (the vehicle's LevelComplete ends them) instead of a final point.
+FINISH_CUBE_LEVELS = (6, 10)
 
 # --- the land -----------------------------------------------------------------------------------
 TERRAIN_ORIGIN = (-420, -420)
@@ -317,6 +320,8 @@ def check(level_index, lv):
         if slope_degrees(*zone) > 2 or slope_degrees(*car) > 2:
             sys.exit("level %d: the parking zone at %s is on a slope" % (level_index, zone))
     kinds = [k for _, k in lv["route"]]
+    if level_index in FINISH_CUBE_LEVELS:
+        kinds = kinds[:-1] + ["e"]
     towing = level_index % 2 == 1
     if kinds[-1] != "e" or kinds.count("e") != 1 or (kinds.count("p") == 1) != towing or kinds.count("p") > 1:
         sys.exit("level %d: a route ends with its one final point; towing levels (odd) have one parking zone" % level_index)
@@ -331,6 +336,8 @@ def level_root(k, lv):
     points = []
     pts = [place(p) for p, _ in lv["route"]]
     for n, ((_, kind), p) in enumerate(zip(lv["route"], pts)):
+        if kind == "e" and k in FINISH_CUBE_LEVELS:
+            kind = "f"
         size = SIZES[kind]
         yaw = heading(pts[n - 1] if n else start, p)
         points.append({"name": "P%d" % (n + 1), "tag": TAGS[kind], "active": n == 0,
@@ -342,6 +349,7 @@ def level_root(k, lv):
             children.append({"name": "TruckSetPos", "position": r3((p[0], ground(*p) + RIDE_HEIGHT, p[1])),
                              "euler": [0, round(yaw_out, 3), 0]})
     children.insert(0, {"name": "CheckPoints", "children": points})
+    children += passengers(k, lv)
     return {"name": "Level%d" % k, "active": False, "children": children}
 
 
@@ -426,7 +434,7 @@ def vehicle():
         {"type": "AudioSource"},
         gp,
         {"type": "TowHitch", "hitchPoint": list(TRUCK_HITCH), "carHook": list(CAR_HOOK)},
-    ], "children": children})
+    ] + vehicle_extras(), "children": children + vehicle_extra_children()})
 
 
 # --- the garage's pickups on the player's vehicle -------------------------------------------------
@@ -451,6 +459,104 @@ def garage_models(v):
                 c.pop(key, None)
     v["components"] += [{"type": "CarActive", "Car": ["/Vehicle/Car%d" % k for k in range(4)]}, {"type": "VehicleTuning"}]
     return v
+
+
+
+# --- finish trigger, passengers, moving props ---------------------------------------------------
+def vehicle_extras():
+    """The finish trigger, the airborne camera switch and the slider steering on the player's pickup."""
+    return [
+        {"type": "LevelComplete", "CompletePanel": "/GameCanvas/LevelCompletePanel",
+         "NextBtn": "/GameCanvas/LevelCompletePanel/NextBtn"},
+        {"type": "CheckWheel", "WheelLF": "/Vehicle/WheelFL", "WheelRf": "/Vehicle/WheelFR",
+         "Camera": "/Vehicle/AirCamera", "pos": AIR_CAMERA_HEIGHT},
+        # Slider steering, off by default: while on, the slider's angle replaces the driver's steering
+        # between physics steps; a level that wants it enables it and shows the slider.
+        {"type": "CarMovenment", "enabled": False, "mainSlider": "/GameCanvas/SteerSlider",
+         "FL": "/Vehicle/WheelFL", "FR": "/Vehicle/WheelFR", "WheelFL": "/Vehicle/Car0/WheelFL", "WheelFR": "/Vehicle/Car0/WheelFR"},
+    ]
+
+
+AIR_CAMERA_HEIGHT = -5  # below every road: the camera follows any jump
+
+
+def vehicle_extra_children():
+    """The steering wheel in the cab and the camera that shows while the pickup is airborne."""
+    return [
+        cube("SteeringWheel", (-0.4, 1.25, 1.15), (0.42, 0.42, 0.06), [0.12, 0.12, 0.12, 1], (-25, 0, 0), mesh="cylinder",
+             extra=[{"type": "SteeringWheelRotation", "steeringWheelRotationAmount": 0, "wheelRotationDampening": 0.5,
+                     "frontLeftWheel": "/Vehicle/Car0/WheelFL", "frontRightWheel": "/Vehicle/Car0/WheelFR"}]),
+        {"name": "AirCamera", "active": False, "position": [-9, 3.5, -2], "euler": [10, 75, 0],
+         "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1.5}]},
+    ]
+
+
+def passenger_spot(a, b, side_metres=5.5):
+    """A place beside the road from A to B, a third of the way along, on whichever side is clear."""
+    t = 1 / 3
+    mx, mz = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+    length = math.hypot(b[0] - a[0], b[1] - a[1]) or 1
+    nx, nz = (b[1] - a[1]) / length, -(b[0] - a[0]) / length
+    for sign in (1, -1):
+        p = (mx + sign * nx * side_metres, mz + sign * nz * side_metres)
+        if clear_of_routes(p, 4.5) and not near_water(p, 3):
+            return p
+    return None
+
+
+def passengers(k, lv):
+    """A figure waiting by the first stretch of road of every other level, level 0 first."""
+    if k % 2:
+        return []
+    start = place(lv["start"])
+    first = place(lv["route"][0][0])
+    p = passenger_spot(start, first)
+    if p is None:
+        return []
+    x, z = p
+    skin, coat = [0.9, 0.72, 0.58, 1], [0.2, 0.35, 0.7, 1]
+    return [{"name": "Passenger", "position": r3((x, ground(x, z) + 0.95, z)), "euler": [0, round(heading(p, start), 3), 0],
+             "components": [
+                 {"type": "Rigidbody", "mass": 70, "constraints": 112, "angularDrag": 1},
+                 {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8},
+                 {"type": "Animator", "controller": "passenger"},
+                 {"type": "Passanger"}],
+             "children": [cube("Body", (0, -0.05, 0), (0.5, 1.2, 0.35), coat, mesh="capsule"),
+                          cube("Head", (0, 0.72, 0), (0.3, 0.3, 0.3), skin, mesh="sphere")]}]
+
+
+def windmill():
+    """A windmill on the hill north of the yard, seen from every level; its sails turn about their hub."""
+    x, z = -20, 100
+    h = height(x, z)
+    sails = [cube("Sail%d" % n, (0, 3.2, 0), (0.15, 6.4, 1.1), [0.92, 0.9, 0.85, 1], (n * 90, 0, 0)) for n in range(4)]
+    for n, sail in enumerate(sails):
+        sail["position"] = r3((0, 3.2 * math.cos(math.radians(n * 90)), 3.2 * math.sin(math.radians(n * 90))))
+    return {"name": "Windmill", "position": r3((x, h, z)), "euler": [0, 90, 0], "children": [
+        solid_box("Tower", (0, 6, 0), (4, 12, 4), [0.85, 0.8, 0.7, 1]),
+        cube("Cap", (0, 12.6, 0), (4.6, 1.6, 4.6), [0.45, 0.2, 0.15, 1], mesh="cone"),
+        {"name": "Sails", "position": [-2.4, 11, 0], "components": [{"type": "WheelRotation", "rotspeed": 40}],
+         "children": [cube("Hub", (0, 0, 0), (0.5, 0.8, 0.8), [0.3, 0.3, 0.3, 1], (0, 0, 90), mesh="cylinder")] + sails},
+    ]}
+
+
+def water_wheel():
+    """A mill wheel in the river beside the bridge, turned by the stream."""
+    x, z = RIVER_X, 40
+    paddles = [cube("Paddle%d" % n, (0, 2.1 * math.cos(math.radians(n * 45)), 2.1 * math.sin(math.radians(n * 45))),
+                    (1.6, 0.9, 0.12), [0.45, 0.3, 0.18, 1], (n * 45, 0, 0)) for n in range(8)]
+    return {"name": "WaterWheel", "position": r3((x, RIVER_LEVEL + 1.2, z)), "children": [
+        {"name": "Wheel", "components": [{"type": "WheelRotation", "rotspeed": -30}],
+         "children": [cube("Rim", (0, 0, 0), (1.4, 4.6, 4.6), [0.4, 0.27, 0.15, 1], mesh="wheel")] + paddles},
+        solid_box("Axle", (0, 0, 0), (4.5, 0.4, 0.4), [0.3, 0.3, 0.3, 1]),
+    ]}
+
+
+def steer_slider():
+    """The slider CarMovenment reads; shown from the console or a level that wants slider steering."""
+    return {"name": "SteerSlider", "active": False, "components": [
+        rect((0.5, 0.08), (0.5, 0.08), (420, 40)), {"type": "Image", "color": [1, 1, 1, 0.5]},
+        {"type": "Slider", "minValue": -35, "maxValue": 35, "value": 0}]}
 
 
 # --- the HUD ------------------------------------------------------------------------------------
@@ -499,6 +605,7 @@ def hud():
          "Both": "/GameCanvas/SettingPannel/Both"},
         {"type": "AdsScriptLink"}], "children": [
         text("TimerText", (0.5, 0.94), (200, 60), "", 44),
+        steer_slider(),
         text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
         button("CameraBtn", (0.95, 0.8), (100, 60), "CAM", "CameraChange"),
         button("ster", (0.95, 0.68), (100, 60), "WHEEL", "Steer"),
@@ -554,7 +661,7 @@ def scene():
         {"name": "Sun", "euler": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.1}]},
         {"name": "DromoCamera", "position": [0, 4, -20], "components": [
             {"type": "Camera", "fieldOfView": 60, "farClip": 1500}, {"type": "ChaseCamera", "target": "/Vehicle"}]},
-        terrain(), water(), bridge(), roads(), farmyard(), fences(), trees(rng), boundary(),
+        terrain(), water(), bridge(), roads(), farmyard(), fences(), trees(rng), boundary(), windmill(), water_wheel(),
         {"name": "Levels", "children": [level_root(k, lv) for k, lv in enumerate(LEVELS)]},
         tow_cars(),
         vehicle(),

@@ -7,6 +7,11 @@ The 3D part is a farm forecourt: a turntable carrying the three garage pickups (
 time), the garage camera orbiting it, a tractor circling it and crows circling the windmill.
 The UI is one canvas; every panel is a child of it, laid out on anchors so it fits any window.
 
+Adding to the menu: a window of its own (shown by a button) is a function returning its node,
+added to the list in canvas() with "active": False; something that belongs on the main panel
+(a native-ad card fits in the free column at the right, below the coins) goes into the list
+main_panel() returns. Bind buttons with action(op, arg, target, component).
+
 Prices: the second pickup's offer (Buy2) calls Buy_Vehicle 1, which takes Vehicle1_Price, and
 the third pickup's offer (Buy3) calls Buy_Vehicle 2, which takes Vehicle2_Price, while the
 garage shows Vehicle2_Price and Vehicle3_Price for them. All three prices are therefore the same,
@@ -16,6 +21,7 @@ import json
 import os
 
 import make_gameplay_scene as gameplay
+import promo_panels
 from pickups import TYRE, part, pickup_model
 
 VEHICLE_PRICE = 2000
@@ -139,8 +145,10 @@ def main_panel():
     title = [label("Logo", (0.02, 0.75), (620, 100), "HAYBARROW", 76, CREAM, "MiddleLeft", pivot=(0, 0.5)),
              label("Tagline", (0.02, 0.67), (620, 40), "pickups, tractors and a long day of farm work", 24,
                    [1, 1, 1, 0.9], "MiddleLeft", (6, 0), pivot=(0, 0.5))]
-    # The right-hand column is left free below the coins for a native-ad card.
-    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, TOP_ROW))], active=True,
+    # The right-hand column below the coins holds the native-ad card and the more-apps button.
+    promo = [promo_panels.native_ad_panel(CANVAS + "/Main_Pannel", anchor=(0.86, 0.47)),
+             promo_panels.more_apps_button(CANVAS + "/MoreAppsWindow", anchor=(0.86, 0.22))]
+    return panel("Main_Pannel", None, title + buttons + links + [coin_label("Coins", (0.89, TOP_ROW))] + promo, active=True,
                  backdrop=False)
 
 
@@ -338,7 +346,7 @@ def loading_panel():
 def canvas():
     return node("MenuCanvas", [{"type": "Canvas", "referenceResolution": [1280, 720]}], [
         main_panel(), mode_panel(), level_panel(), unlock_all_panel(), time_panel(), weather_panel(), settings_panel(),
-        shop_panel(), garage_panel(), loading_panel()])
+        shop_panel(), garage_panel(), promo_panels.more_apps_window(CANVAS), loading_panel()])
 
 
 # --- 3D: the forecourt ----------------------------------------------------------------------------

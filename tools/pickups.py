@@ -121,7 +121,11 @@ def pickup_model(k, path, active, with_controller=True, extra_components=None):
     customiser.update(lists)
     comps = [customiser]
     if with_controller:
-        comps.append({"type": "VehicleController"})  # the package's active player vehicle while shown: takes the suspension
+        # The package's active player vehicle while shown: its wheels take the suspension (nothing drives them).
+        comps.append({"type": "VehicleController"})
+        children.append({"name": "Mounts", "children": [
+            {"name": name, "position": [side * p["track"], radius + 0.25, p["axles"][axle]],
+             "components": [{"type": "WheelCollider", "radius": radius}]} for _, name, side, axle in WHEEL_SLOTS]})
     comps.append({"type": "MeshSize", "meshFilter": path + "/Chassis"})
     comps += extra_components or []
     o = {"name": path.rsplit("/", 1)[1], "components": comps, "children": children}

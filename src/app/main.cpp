@@ -12,6 +12,7 @@
 #include "app/setup.h"
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay.h"
+#include "game/missions/GamePlay1.h"
 #include "game/shell/Keys.h"
 #include "game/shell/Scenes.h"
 #include "platform/console/console.h"
@@ -53,6 +54,13 @@ bool OpenScript(const std::string& name, std::ifstream& file, std::istream*& in)
   return true;
 }
 
+// --build named a list that build.json does not hold (the engine has logged why).
+bool BuildKnown(const engine::Engine& engine) {
+  if (!engine.buildName().empty()) return true;
+  std::fprintf(stderr, "haybarrow: no build list named '%s' (main or farm)\n", engine.options().build.c_str());
+  return false;
+}
+
 int RunScript(const app::Options& options) {
   TempDir temp;
   std::filesystem::path data = options.dataDir.empty() ? temp.path : options.dataDir;
@@ -63,7 +71,8 @@ int RunScript(const app::Options& options) {
   std::ifstream file;
   std::istream* in = nullptr;
   if (!OpenScript(options.script, file, in)) return 2;
-  engine::Engine engine({options.assets, data, options.logToStderr});
+  engine::Engine engine({options.assets, data, options.logToStderr, options.build});
+  if (!BuildKnown(engine)) return 2;
   app::Session session(engine, options);
   console::Console console(engine, std::cout);
   session.AddConsoleWords(console);
@@ -92,10 +101,29 @@ bool LoadFirstScene(engine::Engine& engine, int buildIndex) {
   return false;
 }
 
+// What the bot demo watches of a level, whichever controller runs it.
+struct LevelView {
+  const int* limit = nullptr;  // null: the scene has no level controller
+  const int* counter = nullptr;
+  const int* count = nullptr;
+  const engine::GameObject* complete = nullptr;
+  const engine::GameObject* failed = nullptr;
+};
+
+LevelView ViewLevel(const engine::Engine& engine) {
+  if (const GamePlay* p = engine.FindFirst<GamePlay>())
+    return {&p->LevelTime, &p->counter, &p->count, p->LevelCompletePanel, p->GameOverPanel};
+  if (const GamePlay1* p = engine.FindFirst<GamePlay1>())
+    return {&p->LevelTime, &p->counter, &p->count, p->LevelCompletePanel, p->LevelFailPanel};
+  return {};
+}
+
 // With no display: the bot plays every level in turn and says how each went.
 int RunBotDemo(const app::Options& options) {
   TempDir temp;
-  engine::Engine engine({options.assets, options.dataDir.empty() ? temp.path : options.dataDir, options.logToStderr});
+  engine::Engine engine(
+      {options.assets, options.dataDir.empty() ? temp.path : options.dataDir, options.logToStderr, options.build});
+  if (!BuildKnown(engine)) return 2;
   app::Session session(engine, options);  // with --bot: the bot drives
   const double frame = 1.0 / 50;
   int finished = 0;
@@ -104,19 +132,19 @@ int RunBotDemo(const app::Options& options) {
     engine.time.SetTimeScale(1);
     if (!LoadFirstScene(engine, Scenes::Gameplay)) return 1;
     engine.RunFrame(frame);
-    GamePlay* play = engine.FindFirst<GamePlay>();
-    if (!play) return 1;
-    int limit = play->LevelTime;
+    LevelView play = ViewLevel(engine);
+    if (!play.limit) return 1;
+    int limit = *play.limit;
     double t = 0;
-    while (t < limit + 10 && !(play->LevelCompletePanel && play->LevelCompletePanel->activeInHierarchy()) &&
-           !(play->GameOverPanel && play->GameOverPanel->activeInHierarchy())) {
+    auto shown = [](const engine::GameObject* o) { return o && o->activeInHierarchy(); };
+    while (t < limit + 10 && !shown(play.complete) && !shown(play.failed)) {
       engine.RunFrame(frame);
       t += frame;
     }
-    bool done = play->LevelCompletePanel && play->LevelCompletePanel->activeInHierarchy();
+    bool done = shown(play.complete);
     finished += done;
     std::printf("level %2d: %s after %5.1f s of %d s (%d / %d route points)\n", level,
-                done ? "complete" : "not finished", t, limit, play->counter, play->count);
+                done ? "complete" : "not finished", t, limit, *play.counter, *play.count);
     std::fflush(stdout);
     if (options.level >= 0) break;
   }
@@ -125,7 +153,8 @@ int RunBotDemo(const app::Options& options) {
 }
 
 int RunHeadless(const app::Options& options) {
-  engine::Engine engine({options.assets, app::DataFolder(options), true});
+  engine::Engine engine({options.assets, app::DataFolder(options), true, options.build});
+  if (!BuildKnown(engine)) return 2;
   app::Session session(engine, options);
   if (options.level >= 0) {
     engine.prefs().SetInt(Keys::Level, options.level);
@@ -142,7 +171,8 @@ int RunHeadless(const app::Options& options) {
 
 #if HB_HAS_WINDOW
 int RunWindowed(const app::Options& options) {
-  engine::Engine engine({options.assets, app::DataFolder(options), options.logToStderr});
+  engine::Engine engine({options.assets, app::DataFolder(options), options.logToStderr, options.build});
+  if (!BuildKnown(engine)) return 2;
   engine.app.launchUrls = true;
   app::Session session(engine, options);
   render::ConsoleTranscript transcript(&std::cout);

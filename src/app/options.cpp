@@ -40,6 +40,8 @@ std::string Usage() {
          "                      a script run gets a fresh temporary one)\n"
          "  --bot               the driving bot drives; headless, it plays every level in turn\n"
          "  --level N           open the gameplay scene on level N (stored as \"Level\")\n"
+         "  --build NAME        the build list: main (pickups, the default) or farm (tractors,\n"
+         "                      level selection and the collection levels)\n"
          "  --seconds S         headless run without a script: seconds of game to run (default 30)\n"
          "  --assets DIR        the game's assets (default: beside the binary, else the source tree)\n"
          "  --log               copy the developer log to standard error\n"
@@ -97,6 +99,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       if (!ParseSeconds(v, o.seconds)) return error = "--seconds needs a number of seconds from 0 to 1000000", false;
+    } else if (a == "--build") {
+      if (!value(o.build)) return false;
     } else if (a == "--level") {
       if (!value(v) || !ParseInt(v, o.level) || o.level < 0) return error = "--level needs a level number", false;
 #if HB_HAS_WINDOW

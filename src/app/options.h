@@ -20,6 +20,7 @@ struct Options {
   std::filesystem::path assets;
   double seconds = 30;  // headless run without a script or bot
   int level = -1;       // open the gameplay scene on this level
+  std::string build = "main";  // the build list: "main" or "farm"
 #if HB_HAS_WINDOW
   render::WindowOptions window;
 #endif

@@ -9,9 +9,12 @@
 #include "platform/analytics_sdk/console_words.h"
 #include "platform/analytics_sdk/engine_link.h"
 #include "platform/engine/builtin.h"
+#include "platform/net/console_words.h"
+#include "platform/net/http_client.h"
 #include "platform/physics/console_words.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
+#include "platform/terrain/console_words.h"
 #include "platform/vehicle/console_words.h"
 #include "platform/vehicle/vehicle_types.h"
 
@@ -34,7 +37,10 @@ Session::Session(engine::Engine& engine, const Options& options)
         // One record of load order across both networks.
         ads_->simulator().NoteRequest("adnet2:" + placement);
       })),
-      analytics_(std::make_unique<analytics_sdk::EngineLink>(engine, options.headless)) {
+      analytics_(std::make_unique<analytics_sdk::EngineLink>(engine, options.headless)),
+      http_(net::HttpClient::Install(engine)) {
+  http_->SetPaceFrames(options.headless);
+  http_->SetLoopbackOnly(options.headless);
   if (options.bot) SetBotEnabled(engine, true);
   if (options.analyticsDebug) analytics_sdk::PrintEventsToStdout(true);
 }
@@ -53,13 +59,21 @@ void Session::AddConsoleWords(console::Console& console) {
   physics::AddPhysicsWords(console);
   vehicle::AddVehicleWords(console);
   adnet::AddAdnetWords(console, ads_->simulator());
+  net::AddHttpWords(console, *http_);
   adnet2::AddAdnet2Words(console, ads2_->simulator());
   analytics_sdk::AddAnalyticsWords(console, analytics_->service());
+  terrain::AddTerrainWords(console);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;
     if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))
       return console::Outcome::Error("usage: bot on|off");
     SetBotEnabled(engine_, on);
+    return console::Outcome::Done();
+  });
+  console.AddCommand("build", [this](const console::Line& line) {
+    if (line.words.size() != 2) return console::Outcome::Error("usage: build main|farm");
+    std::string error;
+    if (!engine_.UseBuild(line.words[1], error)) return console::Outcome::Error(error);
     return console::Outcome::Done();
   });
 }

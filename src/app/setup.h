@@ -18,6 +18,9 @@ class EngineLink;
 namespace physics {
 class World;
 }
+namespace net {
+class HttpClient;
+}
 
 namespace app {
 
@@ -40,6 +43,7 @@ class Session {
   std::unique_ptr<adnet::EngineLink> ads_;                // the simulated ad network
   std::unique_ptr<adnet2::EngineLink> ads2_;              // the simulated secondary ad network
   std::unique_ptr<analytics_sdk::EngineLink> analytics_;  // the analytics and messaging SDK
+  std::unique_ptr<net::HttpClient> http_;                // HTTP for the promotion handlers
 };
 
 }  // namespace app

@@ -172,7 +172,11 @@ TEST_F(ConsoleTest, CommandsThatCannotRunFailAndTheScriptGoesOn) {
   for (Case c : {Case{"warp 9", "unknown command warp"}, Case{"click /Nowhere", "no object at /Nowhere"},
                  Case{"set Probe.colour 3", "Probe has no field colour"}, Case{"expect field Nope.x 1", "unknown type Nope"},
                  Case{"set Probe.count many", "expected an int"}, Case{"call Probe.Bump", "needs an argument"},
-                 Case{"expect visible /Root#9 on", "has no child 9"}, Case{"expect banana", "unknown expectation banana"}}) {
+                 Case{"expect visible /Root#9 on", "has no child 9"}, Case{"expect banana", "unknown expectation banana"},
+                 Case{"frame 3e9", "usage: frame"}, Case{"wait 1e300", "usage: wait"},
+                 Case{"prefs.int K 1e300", "usage: prefs.int"}, Case{"prefs.int K 2147483648", "usage: prefs.int"},
+                 Case{"prefs.float K 1e300", "usage: prefs.float"}, Case{"timescale 1e300", "usage: timescale"},
+                 Case{"clock.advance 9e9", "usage: clock.advance"}, Case{"touch 1 1 0 0 1e9", "usage: touch"}}) {
     int before = console_->failed();
     std::string out = Run(c.line);
     EXPECT_EQ(console_->failed(), before + 1) << c.line;
@@ -263,7 +267,7 @@ TEST_F(ConsoleTest, FileWordsStayInsideTheDataFolder) {
                  Case{"expect file ../x on", "outside the data folder"},
                  Case{"expect file.text /etc/hostname \"x\"", "an absolute path"},
                  Case{"expect file.size .. 0", "outside the data folder"},
-                 Case{"file.png big.png 0 3", "1 to 4096 pixels"},
+                 Case{"file.png big.png 0 3", "1 to 2048 pixels"},
                  Case{"file.delete .", "is a folder"}}) {
     int before = console_->failed();
     std::string out = Run(c.line);
@@ -438,6 +442,7 @@ TEST_F(ConsoleTest, ListsTextsRenderersAndAnimators) {
       "expect texture /Root \"wheel\"\n"
       "expect texture /Root/Child \"bricks\"\n"
       "expect material /Root/Child 1 Probe.look\n"
+      "expect material /Root 1 Probe.look\n"
       "expect animator /Root/Child Speed 0.75\n"
       "expect animator /Root/Child Unset 0\n"
       "expect texture /Root/Child/Grandchild \"grass\"\n"
@@ -445,12 +450,12 @@ TEST_F(ConsoleTest, ListsTextsRenderersAndAnimators) {
       "expect length Probe.numbers 4\n"
       "expect active.count Probe.targets 2\n"
       "expect animator /Root/Child Speed 1\n");
-  EXPECT_EQ(console_->passed(), 9) << out;
-  for (const char* says : {"FAIL 10: expect texture /Root/Child/Grandchild \"grass\": expected \"grass\", got \"wheel\"",
-                           "FAIL 11: expect material /Root/Child 0 Probe.look: expected {color: 1 0 0 1, texture: bricks",
-                           "FAIL 12: expect length Probe.numbers 4: expected 4, got 3",
-                           "FAIL 13: expect active.count Probe.targets 2: expected 2, got 1",
-                           "FAIL 14: expect animator /Root/Child Speed 1: expected 1, got 0.75"})
+  EXPECT_EQ(console_->passed(), 10) << out;
+  for (const char* says : {"FAIL 11: expect texture /Root/Child/Grandchild \"grass\": expected \"grass\", got \"wheel\"",
+                           "FAIL 12: expect material /Root/Child 0 Probe.look: expected {color: 1 0 0 1, texture: bricks",
+                           "FAIL 13: expect length Probe.numbers 4: expected 4, got 3",
+                           "FAIL 14: expect active.count Probe.targets 2: expected 2, got 1",
+                           "FAIL 15: expect animator /Root/Child Speed 1: expected 1, got 0.75"})
     EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
 }
 
@@ -515,9 +520,9 @@ TEST_F(ConsoleTest, NewWordsFailOnAWrongReferenceFieldOrComponent) {
                  Case{"expect length Probe.count 1", "Probe.count is not a list or a text (int)"},
                  Case{"expect active.count Probe.numbers 1", "Probe.numbers is not a list of objects"},
                  Case{"expect animator /Root Speed 1", "/Root has no animator"},
-                 Case{"expect material /Root/Child 2 Probe.look", "/Root/Child has 2 material slots, no slot 2"},
+                 Case{"expect material /Root/Child 2 Probe.look", "/Root/Child: no renderer there has a material slot 2"},
                  Case{"expect material /Root/Child 0 Probe.label", "Probe.label holds no material (string)"},
-                 Case{"expect material /Root 0 Probe.look", "/Root has no renderer"},
+                 Case{"expect material /Canvas 0 Probe.look", "/Canvas has no renderer, nor anything below it"},
                  Case{"expect texture /Nowhere \"x\"", "no object at /Nowhere"},
                  Case{"exit /Root tag:Never", "/Root never entered a tag:Never volume"},
                  Case{"expect log.count.contains \"x\"", "usage: expect log.count.contains"},

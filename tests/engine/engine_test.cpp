@@ -22,6 +22,8 @@ std::vector<std::string>& Journal() {
   return journal;
 }
 
+GameObject* g_shared = nullptr;  // a class-wide field of Probe
+
 class Probe : public engine::Component {
  public:
   std::string label;
@@ -66,6 +68,7 @@ class EngineTest : public ::testing::Test {
           .Field("targets", &Probe::targets)
           .Field("text", &Probe::text)
           .Field("numbers", &Probe::numbers)
+          .Static("shared", &g_shared)
           .Op("Bump", &Probe::Bump)
           .Op("Tap", &Probe::Tap)
           .Op("Ratio", &Probe::Ratio)
@@ -385,6 +388,37 @@ TEST_F(EngineTest, KeptObjectsSurviveLoadsAndComeFirst) {
   auto roots = engine_->Roots();
   ASSERT_EQ(roots.size(), 2u);
   EXPECT_EQ(roots[0], keeper);
+}
+
+TEST_F(EngineTest, ReferencesToObjectsOfAnUnloadedSceneReadAsAbsent) {
+  ASSERT_TRUE(engine_->LoadSceneNow(0));
+  Probe* keeper = ProbeAt("/Keeper");
+  keeper->target = engine_->FindPath("/Root/Hidden");
+  keeper->targets = {engine_->FindPath("/Root/Child"), engine_->FindPath("/Keeper"), engine_->FindPath("/Canvas")};
+  keeper->text = engine_->FindPath("/Canvas/Label")->GetComponent<engine::Text>();
+  g_shared = engine_->FindPath("/Root");
+  ASSERT_TRUE(engine_->LoadSceneNow(1));
+  EXPECT_EQ(keeper->target, nullptr);
+  EXPECT_EQ(keeper->targets, (std::vector<GameObject*>{nullptr, engine_->FindPath("/Keeper"), nullptr}));
+  EXPECT_EQ(keeper->text, nullptr);
+  EXPECT_EQ(g_shared, nullptr);
+  Frames(2);
+}
+
+TEST_F(EngineTest, ReferencesToARemovedObjectReadAsAbsentAfterTheFrame) {
+  ASSERT_TRUE(engine_->LoadSceneNow(0));
+  Probe* root = ProbeAt("/Root");
+  GameObject* child = engine_->FindPath("/Root/Child");
+  g_shared = engine_->FindPath("/Root/Hidden");
+  engine_->Destroy(engine_->FindPath("/Root/Hidden"));
+  EXPECT_NE(root->target, nullptr) << "removal waits for the end of the frame";
+  Frames(1);
+  EXPECT_EQ(root->target, nullptr);
+  EXPECT_EQ(root->targets, (std::vector<GameObject*>{child, nullptr}));
+  EXPECT_EQ(g_shared, nullptr);
+  engine_->Destroy(engine_->FindPath("/Canvas"));
+  Frames(1);
+  EXPECT_EQ(root->text, nullptr);
 }
 
 TEST_F(EngineTest, ObjectsMadeWhileASceneGoesGoWithIt) {

@@ -21,7 +21,8 @@ class Shell : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engine::RegisterBuiltinTypes(engine::Registry::Get());
-    physics::RegisterPhysicsTypes(engine::Registry::Get());  // the menu scene's vehicle models
+    // The menu scene's garage pickups carry the vehicle package's components.
+    physics::RegisterPhysicsTypes(engine::Registry::Get());
     vehicle::RegisterVehicleTypes(engine::Registry::Get());
     RegisterGameTypes(engine::Registry::Get());
   }

@@ -57,10 +57,10 @@ void ChangeWheels::Change_Flag(int num) {
   ApplyFlagMaterial();
 }
 
-// The flag model's renderers draw the customiser's flag material.
+// The flag model's cloth (the renderers drawing the flag texture; not its pole) takes the material.
 void ChangeWheels::ApplyFlagMaterial() {
   ForEachRenderer(Flag, [this](engine::MeshRenderer& r) {
-    if (!r.materials.empty()) r.materials[0] = Flag_Material;
+    if (!r.materials.empty() && r.materials[0].texture == Flag_Material.texture) r.materials[0] = Flag_Material;
   });
 }
 

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "game/Bounded.h"
 #include "game/missions/GamePlay.h"
+#include "game/missions/GamePlay1.h"
+#include "game/missions/OnFootWalker.h"
+#include "game/missions/ThirdScript.h"
 #include "platform/engine/ui.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -44,12 +48,17 @@ float TurnBetween(Vec3 a, Vec3 b) {
 
 void DrivingBot::Awake() { engine().AddHook(this); }
 void DrivingBot::OnDestroy() {
+  LetGoOfKeys();
   if (auto* car = vehicle::VehicleController::Active(engine())) car->ClearBotInput();
   engine().RemoveHook(this);
 }
 
 void DrivingBot::SceneUnloading() {
+  LetGoOfKeys();
   gamePlay_ = nullptr;
+  collection_ = nullptr;
+  walker_ = nullptr;
+  steer_ = 0;
   bound_ = false;
   stuck = false;
   stuckTime = backing_ = 0;
@@ -58,23 +67,83 @@ void DrivingBot::SceneUnloading() {
 bool DrivingBot::Bind() {
   if (!bound_) {
     gamePlay_ = engine().FindFirst<GamePlay>();
+    collection_ = gamePlay_ ? nullptr : engine().FindFirst<GamePlay1>();
+    walker_ = engine().FindFirst<OnFootWalker>();
     bound_ = true;
   }
-  return gamePlay_ && !gamePlay_->destroyed();
+  if (gamePlay_) return !gamePlay_->destroyed();
+  return collection_ && !collection_->destroyed();
+}
+
+GameObject* DrivingBot::Vehicle() const { return gamePlay_ ? gamePlay_->gameObject() : collection_->gameObject(); }
+
+void DrivingBot::LetGoOfKeys() {
+  if (!walking_) return;
+  walking_ = false;
+  for (int key : {engine::keys::kUp, engine::keys::kDown, engine::keys::kLeft, engine::keys::kRight})
+    engine().input.SetKey(key, false);
+}
+
+void DrivingBot::Walk(OnFootWalker& walker) {
+  auto* goal = walker.gameObject()->GetComponent<ThirdScript>();
+  if (!goal || !goal->target || goal->target->gameObject()->removed()) return LetGoOfKeys();
+  Vec3 to = goal->target->position() - walker.transform()->position();
+  Vec3 forward{0, 0, 1};
+  if (walker.viewCamera) {
+    Vec3 f = walker.viewCamera->forward();
+    if (std::hypot(f.x, f.z) > 1e-3f) forward = glm::normalize(Vec3(f.x, 0, f.z));
+  }
+  Vec3 right{forward.z, 0, -forward.x};
+  float ahead = glm::dot(to, forward), aside = glm::dot(to, right);
+  float dead = 0.25f * std::max(std::hypot(to.x, to.z), 0.4f);  // keys are all or nothing: no zig-zag near the line
+  engine::Input& in = engine().input;
+  in.SetKey(engine::keys::kUp, ahead > dead);
+  in.SetKey(engine::keys::kDown, ahead < -dead);
+  in.SetKey(engine::keys::kRight, aside > dead);
+  in.SetKey(engine::keys::kLeft, aside < -dead);
+  walking_ = true;
 }
 
 void DrivingBot::Update() {
   if (!Bind()) return;
+  if (walker_ && !walker_->destroyed() && !walker_->aboard && walker_->isActiveAndEnabled()) Walk(*walker_);
+  else LetGoOfKeys();
+  if (!gamePlay_) return;
   GameObject* panel = gamePlay_->InstructionPanel;
   if (!Shown(panel)) return;
-  if (engine::Button* ok = InstExitButton(*panel); ok && ok->Click()) ++clicks;
+  if (engine::Button* ok = InstExitButton(*panel); ok && ok->Click()) clicks = game::AddSaturated(clicks, 1);
 }
 
 void DrivingBot::FixedUpdate() {
   if (!Bind()) return;
   vehicle::VehicleController* car = vehicle::VehicleController::Active(engine());
-  if (!car || car->gameObject() != gamePlay_->gameObject()) return;
-  Drive(*car, engine().time.fixedDeltaTime());
+  if (!car || car->gameObject() != Vehicle()) return;
+  Drive(*car, CurrentLeg(), engine().time.fixedDeltaTime());
+}
+
+DrivingBot::Leg DrivingBot::CurrentLeg() const {
+  Leg leg;
+  // The next route point; the arrow's target when the route holds nothing further.
+  auto pick = [&leg](int i, const std::vector<GameObject*>& points, const engine::Transform* target) {
+    if (i >= 0 && i < int(points.size())) {
+      leg.goal = points[size_t(i)];
+      if (i + 1 < int(points.size())) leg.after = points[size_t(i + 1)];
+    }
+    if ((!leg.goal || leg.goal->removed()) && target && !target->gameObject()->removed()) leg.goal = target->gameObject();
+    if (leg.goal && leg.goal->removed()) leg.goal = nullptr;
+  };
+  if (gamePlay_) {
+    const GamePlay& gp = *gamePlay_;
+    leg.ended = GamePlay::StopCo || Shown(gp.LevelCompletePanel) || Shown(gp.GameOverPanel) || Shown(gp.InstructionPanel);
+    leg.towing = gp.hitched();
+    pick(gp.i, gp.CheckPoint, gp.target);
+  } else {
+    const GamePlay1& gp = *collection_;
+    leg.ended = GamePlay1::StopCo || !gp.x || Shown(gp.LevelCompletePanel) || Shown(gp.LevelFailPanel);
+    leg.carrying = true;
+    pick(gp.i, gp.CheckPoint, gp.target);
+  }
+  return leg;
 }
 
 void DrivingBot::Hold(vehicle::VehicleController& car) {
@@ -84,26 +153,14 @@ void DrivingBot::Hold(vehicle::VehicleController& car) {
   car.SetBotInput(in);
 }
 
-void DrivingBot::Drive(vehicle::VehicleController& car, float dt) {
-  GamePlay& gp = *gamePlay_;
+void DrivingBot::Drive(vehicle::VehicleController& car, const Leg& leg, float dt) {
   physics::Rigidbody* body = car.body();
-  bool ended = GamePlay::StopCo || Shown(gp.LevelCompletePanel) || Shown(gp.GameOverPanel);
-  if (ended || Shown(gp.InstructionPanel) || !body || body->isKinematic) {
+  if (leg.ended || !body || body->isKinematic || !leg.goal) {
     Hold(car);
     return;
   }
-  // The next route point; the arrow's target when the route holds nothing further.
-  GameObject* goal = nullptr;
-  GameObject* after = nullptr;
-  if (gp.i >= 0 && gp.i < int(gp.CheckPoint.size())) {
-    goal = gp.CheckPoint[size_t(gp.i)];
-    if (gp.i + 1 < int(gp.CheckPoint.size())) after = gp.CheckPoint[size_t(gp.i + 1)];
-  }
-  if ((!goal || goal->removed()) && gp.target && !gp.target->gameObject()->removed()) goal = gp.target->gameObject();
-  if (!goal || goal->removed()) {
-    Hold(car);
-    return;
-  }
+  GameObject* goal = leg.goal;
+  GameObject* after = leg.after;
 
   const engine::Transform& self = *car.transform();
   Vec3 toGoal = goal->transform.position() - self.position();
@@ -113,16 +170,19 @@ void DrivingBot::Drive(vehicle::VehicleController& car, float dt) {
   float v = car.forwardSpeed() * 3.6f;
 
   bool parking = goal->CompareTag("Bus_Park");
-  bool towing = gp.hitched();
-  float wanted = towing ? towSpeed : cruiseSpeed;
+  float wanted = leg.carrying ? loadSpeed : leg.towing ? towSpeed : cruiseSpeed;
+  float slowest = leg.carrying ? loadCornerSpeed : cornerSpeed;
+  float braking = leg.carrying ? 1.2f : 3.0f;  // m/s² the bot is willing to brake at
   if (after && !parking) {
     // Slow down in time for the turn at the goal.
     float turn = TurnBetween(toGoal, after->transform.position() - goal->transform.position());
-    float corner = wanted - (wanted - cornerSpeed) * std::clamp(turn / 90, 0.0f, 1.0f);
-    float brakingMetres = std::max(0.0f, (v * v - corner * corner) / (3.6f * 3.6f) / (2 * 3.0f));
+    float corner = wanted - (wanted - slowest) * std::clamp(turn / 90, 0.0f, 1.0f);
+    float brakingMetres = std::max(0.0f, (v * v - corner * corner) / (3.6f * 3.6f) / (2 * braking));
     if (distance < brakingMetres + 12) wanted = corner;
   }
-  if (std::abs(bearing) > 35) wanted = std::min(wanted, cornerSpeed);
+  if (std::abs(bearing) > 35) wanted = std::min(wanted, slowest);
+  // A load is shaken off by a sharp turn at speed: the sharper the wheel, the slower.
+  if (leg.carrying) wanted = std::min(wanted, std::max(slowest, wanted - std::abs(bearing) * 0.25f));
   if (parking) {
     wanted = std::min(wanted, std::max(parkSpeed * std::min(distance / 15, 1.0f), 0.0f));
     if (distance < 2.5f) {
@@ -133,7 +193,13 @@ void DrivingBot::Drive(vehicle::VehicleController& car, float dt) {
   }
 
   vehicle::VehicleInput in;
-  in.steer = std::clamp(bearing / 25, -1.0f, 1.0f);
+  float steer = std::clamp(bearing / 25, -1.0f, 1.0f);
+  if (leg.carrying) {
+    float rate = 1.2f * dt;  // full lock in under a second, never a jerk of the wheel
+    steer_ += std::clamp(steer - steer_, -rate, rate);
+    steer = steer_;
+  }
+  in.steer = steer;
   if (backing_ > 0) {
     backing_ -= dt;
     in.steer = -in.steer;
@@ -141,10 +207,12 @@ void DrivingBot::Drive(vehicle::VehicleController& car, float dt) {
     car.SetBotInput(in);
     return;
   }
+  float maxBrake = leg.carrying ? 0.25f : 1.0f;
   if (v < wanted) {
-    in.throttle = std::clamp(0.35f + (wanted - v) * 0.08f, 0.0f, 1.0f);
-  } else if (v > wanted + 4) {
-    in.brake = std::clamp((v - wanted) * 0.06f, 0.0f, 1.0f);
+    float gain = leg.carrying ? 0.05f : 0.08f;
+    in.throttle = std::clamp((leg.carrying ? 0.3f : 0.35f) + (wanted - v) * gain, 0.0f, 1.0f);
+  } else if (v > wanted + (leg.carrying ? 2 : 4)) {
+    in.brake = std::clamp((v - wanted) * 0.06f, 0.0f, maxBrake);
   }
   // Stuck: the throttle is down and nothing moves.
   stuckTime = in.throttle > 0.3f && std::abs(v) < 1.5f ? stuckTime + dt : 0;

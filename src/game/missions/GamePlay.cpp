@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/Bounded.h"
 #include "game/shell/Keys.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -69,7 +70,7 @@ void GamePlay::SetLevel() {
   if (IsTowingLevel(LevelCheck)) {
     Show(join1, false);
     Show(join2, true);
-    Show(At(JoinCars, (LevelCheck - 1) / 2), true);
+    Show(At(JoinCars, game::AddSaturated(LevelCheck, -1) / 2), true);
     if (InsText) InsText->text = kTowingText;
   } else if (IsRouteLevel(LevelCheck)) {
     if (InsText) InsText->text = kRouteText;
@@ -133,7 +134,7 @@ void GamePlay::CameraChange() {
     default:
       break;
   }
-  ++cam;
+  cam = game::AddSaturated(cam, 1);
 }
 
 void GamePlay::Steer() {
@@ -159,33 +160,37 @@ void GamePlay::OnTriggerEnter(engine::GameObject& other) {
   engine::Engine& eng = engine();
   if (other.CompareTag("CheckPoints")) {
     if (i >= TotalCheckPoints || i >= int(CheckPoint.size())) return;
+    if (!game::ElementAt(CheckPoint, i, "GamePlay.CheckPoint")) return;
     if (Source) Source->PlayOneShot(CpSound);
     eng.Destroy(&other);
-    ++counter;
+    counter = game::AddSaturated(counter, 1);
     RefreshCheckText();
     eng.Destroy(CheckPoint[size_t(i)]);
-    ++i;
+    i = game::AddSaturated(i, 1);
     if (i >= TotalCheckPoints || i >= int(CheckPoint.size())) {
       engine::Log::Info("AllCollected");
       return;
     }
-    target = &CheckPoint[size_t(i)]->transform;
-    CheckPoint[size_t(i)]->SetActive(true);
+    if (engine::GameObject* next = CheckPoint[size_t(i)]) {
+      target = &next->transform;
+      next->SetActive(true);
+    }
   } else if (other.CompareTag("CheckPoint2")) {
     ArrowOn = false;
-    ++counter;
+    counter = game::AddSaturated(counter, 1);
     RefreshCheckText();
     eng.Destroy(&other);
     Show(Arrow, false);
-    ++i;
+    i = game::AddSaturated(i, 1);
     if (i >= TotalCheckPoints) engine::Log::Info("AllCollected");
     else Show(At(CheckPoint, i), true);
   } else if (other.CompareTag("EndPoint")) {
-    ++counter;
+    counter = game::AddSaturated(counter, 1);
     RefreshCheckText();
     eng.Destroy(&other);
     int level = eng.prefs().GetInt(Keys::Level);
-    if (eng.prefs().GetInt(Keys::MissionCheck) == level + 1) eng.prefs().SetInt(Keys::MissionCheck, level + 2);
+    if (eng.prefs().GetInt(Keys::MissionCheck) == game::AddSaturated(level, 1))
+      eng.prefs().SetInt(Keys::MissionCheck, game::AddSaturated(level, 2));
     StartCoroutine(Complete());
   } else if (other.CompareTag("Water")) {
     WaterTouched();
@@ -217,11 +222,11 @@ void GamePlay::ParkingReached(engine::GameObject& zone) {
     transform()->SetRotation(pose->rotation());
   }
   FreezeVehicle();
-  ++counter;
+  counter = game::AddSaturated(counter, 1);
   RefreshCheckText();
   engine().Destroy(&zone);
   Show(Arrow, false);
-  ++i;
+  i = game::AddSaturated(i, 1);
   if (i < TotalCheckPoints) Show(At(CheckPoint, i), true);
   else engine::Log::Info("AllCollected");
   StartCoroutine(PlayerWait());
@@ -272,8 +277,8 @@ engine::Co GamePlay::Complete() {
   int level = eng.prefs().GetInt(Keys::Level);
   if (level == 13) Show(NextBtn, false);
   if (eng.prefs().GetInt(Keys::MissionCheck) == level) {
-    eng.prefs().SetInt(Keys::MissionCheck, level + 1);
-    engine::Log::Info(std::to_string(level + 1) + " is the next mission ");
+    eng.prefs().SetInt(Keys::MissionCheck, game::AddSaturated(level, 1));
+    engine::Log::Info(std::to_string(game::AddSaturated(level, 1)) + " is the next mission ");
     co_await engine::WaitForSeconds(3);
   }
   Show(LevelCompletePanel, true);

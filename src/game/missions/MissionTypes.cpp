@@ -2,8 +2,13 @@
 
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay.h"
+#include "game/missions/GamePlay1.h"
 #include "game/missions/PauseGame.h"
+#include "game/missions/PropTypes.h"
 #include "game/missions/TowHitch.h"
+#include "game/missions/TractorChoice.h"
+#include "game/missions/TrolleyHitch.h"
+#include "game/missions/TrolleyTipper.h"
 
 void RegisterMissionTypes(engine::Registry& r) {
   r.Register<PauseGame>("PauseGame", [](engine::TypeBuilder<PauseGame>& t) {
@@ -69,6 +74,60 @@ void RegisterMissionTypes(engine::Registry& r) {
         .Op("OnLevelComplete", &GamePlay::OnLevelComplete)
         .Op("OnGameOver", &GamePlay::OnGameOver);
   });
+  r.Register<GamePlay1>("GamePlay1", [](engine::TypeBuilder<GamePlay1>& t) {
+    t.Field("Level", &GamePlay1::Level)
+        .Field("SetLevelTime", &GamePlay1::SetLevelTime)
+        .Field("PlayerStartingPoint", &GamePlay1::PlayerStartingPoint)
+        .Field("Cargo", &GamePlay1::Cargo)
+        .Field("Rain", &GamePlay1::Rain)
+        .Field("Arrow", &GamePlay1::Arrow)
+        .Field("LevelCompletePanel", &GamePlay1::LevelCompletePanel)
+        .Field("LevelFailPanel", &GamePlay1::LevelFailPanel)
+        .Field("NextBtn", &GamePlay1::NextBtn)
+        .Field("LoadADs", &GamePlay1::LoadADs)
+        .Field("TimerText", &GamePlay1::TimerText)
+        .Field("CheckText", &GamePlay1::CheckText)
+        .Field("CpSound", &GamePlay1::CpSound)
+        .Field("Source", &GamePlay1::Source)
+        .State("LevelCheck", &GamePlay1::LevelCheck)
+        .State("LevelTime", &GamePlay1::LevelTime)
+        .State("CPs", &GamePlay1::CPs)
+        .State("CheckPoint", &GamePlay1::CheckPoint)
+        .State("TotalCheckPoints", &GamePlay1::TotalCheckPoints)
+        .State("count", &GamePlay1::count)
+        .State("i", &GamePlay1::i)
+        .State("counter", &GamePlay1::counter)
+        .State("target", &GamePlay1::target)
+        .State("ArrowOn", &GamePlay1::ArrowOn)
+        .State("fail", &GamePlay1::fail)
+        .State("x", &GamePlay1::x)
+        .State("cargoIndex", &GamePlay1::cargoIndex)
+        .Static("StopCo", &GamePlay1::StopCo)
+        .Static("ins", &GamePlay1::ins)
+        .Op("OnGameOver", &GamePlay1::OnGameOver)
+        .Op("OnLevelComplete", &GamePlay1::OnLevelComplete)
+        .Op("OnGameComplete", &GamePlay1::OnGameComplete);
+  });
+  r.Register<TrolleyHitch>("TrolleyHitch", [](engine::TypeBuilder<TrolleyHitch>& t) {
+    t.Field("trolley", &TrolleyHitch::trolley).Field("loads", &TrolleyHitch::loads);
+  });
+  r.Register<TrolleyTipper>("TrolleyTipper", [](engine::TypeBuilder<TrolleyTipper>& t) {
+    t.Field("lever", &TrolleyTipper::lever)
+        .Field("bed", &TrolleyTipper::bed)
+        .Field("leverRange", &TrolleyTipper::leverRange)
+        .Field("tipSpeed", &TrolleyTipper::tipSpeed)
+        .Field("maxAngle", &TrolleyTipper::maxAngle)
+        .Field("onRaised", &TrolleyTipper::onRaised)
+        .Field("onLowered", &TrolleyTipper::onLowered)
+        .State("angle", &TrolleyTipper::angle);
+  });
+  r.Register<TractorChoice>("TractorChoice", [](engine::TypeBuilder<TractorChoice>& t) {
+    t.Field("Tractors", &TractorChoice::Tractors)
+        .Field("unlockAt", &TractorChoice::unlockAt)
+        .Field("engineTorque", &TractorChoice::engineTorque)
+        .Field("topSpeed", &TractorChoice::topSpeed)
+        .State("chosen", &TractorChoice::chosen);
+  });
   r.Register<TowHitch>("TowHitch", [](engine::TypeBuilder<TowHitch>& t) {
     t.Field("hitchPoint", &TowHitch::hitchPoint)
         .Field("carHook", &TowHitch::carHook)
@@ -85,4 +144,5 @@ void RegisterMissionTypes(engine::Registry& r) {
         .State("stuckTime", &DrivingBot::stuckTime)
         .State("clicks", &DrivingBot::clicks);
   });
+  RegisterPropTypes(r);
 }

@@ -1,5 +1,6 @@
 #include "game/missions/PauseGame.h"
 
+#include "game/Bounded.h"
 #include "game/ads/mediation/AdmobAdsManager.h"
 #include "game/shell/Keys.h"
 #include "game/shell/Scenes.h"
@@ -57,7 +58,7 @@ void PauseGame::Home() {
 
 void PauseGame::Next() {
   if (AdmobAdsManager* ads = AdmobAdsManager::Instance) ads->HideMediumBannerEvent();
-  engine().prefs().SetInt(Keys::Level, engine().prefs().GetInt(Keys::Level) + 1);
+  engine().prefs().SetInt(Keys::Level, game::AddSaturated(engine().prefs().GetInt(Keys::Level), 1));
   engine().LoadScene(Scenes::Gameplay);
 }
 

@@ -221,7 +221,10 @@ void AddAnalyticsWords(console::Console& console) {
       while (at < events.size() && events[at].name != l.words[k]) ++at;
       if (at == events.size()) {
         std::string got;
-        for (const Event& e : events) got += (got.empty() ? "" : " ") + Quoted(e.name);
+        for (const Event& e : events) {
+          if (!got.empty()) got += ' ';
+          got += Quoted(e.name);
+        }
         return Outcome::Fail(Quoted(l.words[k]) + " after the events before it",
                              events.empty() ? "no event" : got);
       }

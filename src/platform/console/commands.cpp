@@ -1,5 +1,7 @@
 // The console's built-in commands.
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/console/console.h"
 #include "platform/engine/log.h"
@@ -13,6 +15,10 @@ using engine::Value;
 namespace {
 
 Outcome Usage(const std::string& usage) { return Outcome::Error("usage: " + usage); }
+
+// Frames one command may run: an hour of game at 250 frames a second.
+constexpr double kMaxFrames = 900'000;
+constexpr double kMaxTouches = 64;  // more fingers than any screen reports
 
 bool IsTag(const std::string& ref) { return ref.rfind("tag:", 0) == 0; }
 
@@ -45,13 +51,14 @@ void Console::AddBuiltins() {
 
   AddCommand("prefs.int", [this](const Line& l) {
     double v;
-    if (l.words.size() != 3 || !ParseNumber(l.words[2], v) || v != std::floor(v)) return Usage("prefs.int KEY V");
+    if (l.words.size() != 3 || !ParseNumber(l.words[2], v) || v != std::floor(v) || v < INT32_MIN || v > INT32_MAX)
+      return Usage("prefs.int KEY V (a 32-bit whole number)");
     engine_.prefs().SetInt(l.words[1], int32_t(int64_t(v)));
     return Outcome::Done();
   });
   AddCommand("prefs.float", [this](const Line& l) {
     double v;
-    if (l.words.size() != 3 || !ParseNumber(l.words[2], v)) return Usage("prefs.float KEY V");
+    if (l.words.size() != 3 || !ParseNumber(l.words[2], v) || std::fabs(v) > FLT_MAX) return Usage("prefs.float KEY V");
     engine_.prefs().SetFloat(l.words[1], float(v));
     return Outcome::Done();
   });
@@ -73,14 +80,15 @@ void Console::AddBuiltins() {
   });
   AddCommand("frame", [this](const Line& l) {
     double n = 1;
-    if (l.words.size() > 2 || (l.words.size() == 2 && (!ParseNumber(l.words[1], n) || n < 0)))
-      return Usage("frame [N]");
+    if (l.words.size() > 2 || (l.words.size() == 2 && (!ParseNumber(l.words[1], n) || n < 0 || n > kMaxFrames)))
+      return Usage("frame [N] (N up to " + std::to_string(int(kMaxFrames)) + ")");
     RunFrames(int(n));
     return Outcome::Done();
   });
   AddCommand("wait", [this](const Line& l) {
     double s;
-    if (l.words.size() != 2 || !ParseNumber(l.words[1], s) || s < 0) return Usage("wait S");
+    if (l.words.size() != 2 || !ParseNumber(l.words[1], s) || s < 0 || s * fps_ > kMaxFrames)
+      return Usage("wait S (up to " + std::to_string(int(kMaxFrames)) + " frames)");
     RunFrames(int(std::ceil(s * fps_ - 1e-9)));
     return Outcome::Done();
   });
@@ -199,8 +207,9 @@ void Console::AddBuiltins() {
     double x, y, dx, dy, n = 1;
     if (l.words.size() < 5 || l.words.size() > 6 || !ParseNumber(l.words[1], x) || !ParseNumber(l.words[2], y) ||
         !ParseNumber(l.words[3], dx) || !ParseNumber(l.words[4], dy) ||
-        (l.words.size() == 6 && (!ParseNumber(l.words[5], n) || n < 0)))
-      return Usage("touch X Y DX DY [N]");
+        (l.words.size() == 6 && (!ParseNumber(l.words[5], n) || n < 0 || n > kMaxTouches)) ||
+        std::fabs(x) > FLT_MAX || std::fabs(y) > FLT_MAX || std::fabs(dx) > FLT_MAX || std::fabs(dy) > FLT_MAX)
+      return Usage("touch X Y DX DY [N] (N up to " + std::to_string(int(kMaxTouches)) + ")");
     engine_.input.touches.clear();
     for (int i = 0; i < int(n); ++i)
       engine_.input.touches.push_back(
@@ -238,7 +247,8 @@ void Console::AddBuiltins() {
   });
   AddCommand("clock.advance", [this](const Line& l) {
     double s;
-    if (l.words.size() != 2 || !ParseNumber(l.words[1], s)) return Usage("clock.advance S");
+    // A century either way: the wall clock stays within what the system clock can hold.
+    if (l.words.size() != 2 || !ParseNumber(l.words[1], s) || std::fabs(s) > 3.2e9) return Usage("clock.advance S");
     engine_.app.AdvanceClock(s);
     return Outcome::Done();
   });
@@ -272,7 +282,7 @@ void Console::AddBuiltins() {
 
   AddCommand("timescale", [this](const Line& l) {
     double v;
-    if (l.words.size() != 2 || !ParseNumber(l.words[1], v) || v < 0) return Usage("timescale V");
+    if (l.words.size() != 2 || !ParseNumber(l.words[1], v) || v < 0 || v > 1000) return Usage("timescale V (0 to 1000)");
     engine_.time.SetTimeScale(float(v));
     return Outcome::Done();
   });

@@ -473,18 +473,37 @@ void Console::AddExpectations() {
     std::string err;
     GameObject* o = ResolveRef(l.words[2], err);
     if (!o) return Outcome::Error(err);
-    auto* renderer = o->GetComponent<engine::MeshRenderer>();
-    if (!renderer) return Outcome::Error(o->Path() + " has no renderer");
-    if (size_t(slot) >= renderer->materials.size())
-      return Outcome::Error(o->Path() + " has " + std::to_string(renderer->materials.size()) + " material slots, no slot " + l.words[3]);
     Value want;
     engine::TypeDesc desc;
     if (!ReadPath(l.words[4], want, desc, err)) return Outcome::Error(err);
     engine::TypeDesc materialDesc = engine::Codec<engine::Material>::Desc();
     if (desc.kind != engine::Kind::Record || desc.record != materialDesc.record)
       return Outcome::Error(l.words[4] + " holds no material (" + desc.Describe() + ")");
-    Value got = engine::Codec<engine::Material>::Get(renderer->materials[size_t(slot)]);
-    return Compare(SameValue(got, want), engine::FormatValue(want, desc), engine::FormatValue(got, desc));
+    // The renderer on REF; a model that is an empty parent over its parts: the renderers below it.
+    std::vector<engine::MeshRenderer*> renderers;
+    if (auto* own = o->GetComponent<engine::MeshRenderer>()) {
+      renderers.push_back(own);
+    } else {
+      std::function<void(GameObject&)> collect = [&](GameObject& g) {
+        for (size_t i = 0; i < g.childCount(); ++i) {
+          if (auto* r = g.child(i)->GetComponent<engine::MeshRenderer>()) renderers.push_back(r);
+          collect(*g.child(i));
+        }
+      };
+      collect(*o);
+    }
+    if (renderers.empty()) return Outcome::Error(o->Path() + " has no renderer, nor anything below it");
+    std::string got;
+    for (engine::MeshRenderer* renderer : renderers) {
+      if (size_t(slot) >= renderer->materials.size()) continue;
+      Value held = engine::Codec<engine::Material>::Get(renderer->materials[size_t(slot)]);
+      if (SameValue(held, want)) return Outcome::Pass();
+      got += (got.empty() ? "" : "; ") + (renderers.size() > 1 ? renderer->gameObject()->Path() + " " : std::string()) +
+             engine::FormatValue(held, desc);
+    }
+    if (got.empty())
+      return Outcome::Error(o->Path() + ": no renderer there has a material slot " + l.words[3]);
+    return Outcome::Fail(engine::FormatValue(want, desc), got);
   });
 
   AddExpectation("texture", [this](const Line& l) {

@@ -1,6 +1,7 @@
 #include "platform/engine/builtin.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/terrain.h"
 #include "platform/engine/ui.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ void RegisterBuiltinTypes(Registry& r) {
     t.Field("mesh", &MeshRenderer::mesh).Field("materials", &MeshRenderer::materials)
         .Field("castShadows", &MeshRenderer::castShadows);
   });
+  RegisterTerrainTypes(r);
   RegisterUiTypes(r);
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/engine/reference_sweep.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/sequence.h"
 
@@ -28,7 +30,8 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   Log::SetStderr(options_.logToStderr);
   Log::SetFile(options_.dataPath / "haybarrow.log");
   prefs_ = std::make_unique<SettingsStore>(options_.dataPath / "prefs.db");
-  LoadBuildList();
+  std::string error;
+  if (!LoadBuildList(options_.build, error)) Log::Error(error);
 }
 
 Engine::~Engine() {
@@ -54,23 +57,48 @@ void Engine::ForEachHook(void (FrameHook::*call)()) {
 
 // --- build list and scenes ------------------------------------------------------------
 
-void Engine::LoadBuildList() {
+// build.json holds either one list, {"scenes": [...]} (the main build), or several,
+// {"builds": {"main": [...], "farm": [...]}}.
+bool Engine::LoadBuildList(const std::string& name, std::string& error) {
   std::filesystem::path file = options_.assets / "scenes" / "build.json";
   std::ifstream in(file);
   if (!in) {
-    Log::Error("build list " + file.string() + ": cannot be read");
-    return;
+    error = "build list " + file.string() + ": cannot be read";
+    return false;
   }
+  std::vector<SceneEntry> list;
   try {
     nlohmann::json j = nlohmann::json::parse(in);
-    for (const auto& e : j.at("scenes")) {
-      SceneEntry entry{int(buildList_.size()), e.at("name").get<std::string>(),
+    const nlohmann::json* scenes = nullptr;
+    if (j.contains("builds")) {
+      if (j.at("builds").contains(name)) scenes = &j.at("builds").at(name);
+    } else if (name == "main") {
+      scenes = &j.at("scenes");
+    }
+    if (!scenes) {
+      error = "build list " + file.string() + ": no build named '" + name + "'";
+      return false;
+    }
+    for (const auto& e : *scenes) {
+      SceneEntry entry{int(list.size()), e.at("name").get<std::string>(),
                        options_.assets / "scenes" / e.at("file").get<std::string>()};
-      buildList_.push_back(std::move(entry));
+      list.push_back(std::move(entry));
     }
   } catch (const std::exception& e) {
-    Log::Error("build list " + file.string() + ": " + e.what());
+    error = "build list " + file.string() + ": " + e.what();
+    return false;
   }
+  buildList_ = std::move(list);
+  buildName_ = name;
+  return true;
+}
+
+bool Engine::UseBuild(const std::string& name, std::string& error) {
+  if (activeScene_ >= 0 || pendingLoad_) {
+    error = "the build list can only be chosen before the first scene is loaded";
+    return false;
+  }
+  return LoadBuildList(name, error);
 }
 
 int Engine::IndexOfScene(std::string_view name) const {
@@ -123,7 +151,7 @@ bool Engine::ReplaceScene(int index) {
   std::vector<std::unique_ptr<GameObject>> loaded;
   if (!SceneLoader::Load(*this, entry.file, loaded)) return false;  // the loader logged why
   ForEachHook(&FrameHook::SceneUnloading);
-  UnloadScene();
+  UnloadScene(&loaded);
   activeScene_ = index;
   for (auto& root : loaded) {
     GameObject* r = root.get();
@@ -133,9 +161,21 @@ bool Engine::ReplaceScene(int index) {
   return true;
 }
 
-void Engine::UnloadScene() {
+void Engine::UnloadScene(const std::vector<std::unique_ptr<GameObject>>* incoming) {
   // By index: an OnDestroy may create objects, and they go with the scene too.
   for (size_t i = 0; i < roots_.size(); ++i) DestroyTree(roots_[i].get());
+  // What stays (kept objects, and the incoming scene, whose paths may name objects of this one)
+  // must not hold on to what goes.
+  std::unordered_set<const GameObject*> gone;
+  for (const auto* trees : {&roots_, &graveyard_})
+    for (const auto& root : *trees) ForEachInTree(root.get(), [&](GameObject* o) { gone.insert(o); });
+  std::vector<Component*> holders = live_;
+  if (incoming)
+    for (const auto& root : *incoming)
+      ForEachInTree(root.get(), [&](GameObject* o) {
+        for (auto& c : o->components_) holders.push_back(c.get());
+      });
+  ForgetReferences(holders, gone);
   std::erase_if(live_, [](Component* c) { return c->destroyed_; });
   toRemove_.clear();
   componentsToRemove_.clear();
@@ -322,6 +362,9 @@ void Engine::ApplyRemovals() {
   while (!toRemove_.empty()) {
     std::vector<GameObject*> batch;
     batch.swap(toRemove_);
+    std::unordered_set<const GameObject*> gone;
+    for (GameObject* o : batch)
+      if (o->attached_) ForEachInTree(o, [&](GameObject* d) { gone.insert(d); });
     for (GameObject* o : batch) {
       if (!o->attached_) continue;  // inside an object removed earlier in this batch
       DestroyTree(o);
@@ -339,6 +382,7 @@ void Engine::ApplyRemovals() {
       if (owner) detach(*owner);
       else if (!detach(roots_)) detach(kept_);
     }
+    ForgetReferences(live_, gone);
   }
   if (liveDirty_) {
     std::erase_if(live_, [](Component* c) { return c->destroyed_; });
@@ -398,6 +442,9 @@ void Engine::RunStarts() {
 
 void Engine::FixedSteps() {
   constexpr double step = 0.02;  // the exact step, so the accumulator never drifts
+  // A huge time scale or a stalled frame would never catch up: steps beyond the cap are dropped.
+  constexpr int kMaxStepsPerFrame = 100;
+  if (time.fixedAccumulator_ > kMaxStepsPerFrame * step) time.fixedAccumulator_ = kMaxStepsPerFrame * step;
   while (time.fixedAccumulator_ >= step - kTimeEpsilon) {
     time.fixedAccumulator_ -= step;
     time.inFixedStep_ = true;
@@ -448,6 +495,11 @@ void Engine::SetWait(Sequence* s, WaitKind kind, double until, uint64_t other, s
   s->other = other;
   s->frame = time.frameCount_;
   s->condition = std::move(cond);
+  if (kind == WaitKind::Sequence) {  // ids grow in the order sequences are kept
+    auto target = std::lower_bound(sequences_.begin(), sequences_.end(), other,
+                                   [](const std::unique_ptr<Sequence>& q, uint64_t id) { return q->id < id; });
+    if (target != sequences_.end() && (*target)->id == other) (*target)->waitedOn = true;
+  }
 }
 
 void Engine::Resume(Sequence* s) {
@@ -460,8 +512,9 @@ void Engine::Resume(Sequence* s) {
     s->handle = {};
     s->ended = true;
     s->condition = nullptr;
-    // Whoever waits for this sequence goes on in the same frame.
-    for (size_t i = 0; i < sequences_.size(); ++i) {
+    // Whoever waits for this sequence goes on in the same frame (a scan only when someone does:
+    // thousands of sequences ending in one frame stay linear).
+    for (size_t i = 0; s->waitedOn && i < sequences_.size(); ++i) {
       Sequence* w = sequences_[i].get();
       if (!w->ended && !w->running && w->wait == WaitKind::Sequence && w->other == s->id) Resume(w);
     }

@@ -68,6 +68,7 @@ class Engine {
     std::filesystem::path assets;    // holds scenes/build.json
     std::filesystem::path dataPath;  // the persistent data folder
     bool logToStderr = false;
+    std::string build = "main";      // which of build.json's build lists is in force
   };
   explicit Engine(Options options);
   ~Engine();
@@ -100,6 +101,10 @@ class Engine {
 
   // --- scenes ---
   const std::vector<SceneEntry>& buildList() const { return buildList_; }
+  // The build list in force ("main", "farm"); empty when the one asked for is not in build.json.
+  const std::string& buildName() const { return buildName_; }
+  // Puts build list NAME in force; only before the first scene is loaded. ERROR says why not.
+  bool UseBuild(const std::string& name, std::string& error);
   void LoadScene(int buildIndex);
   void LoadScene(std::string_view name);
   // Loads at once (between frames); false with an error line when the file cannot be loaded.
@@ -149,10 +154,11 @@ class Engine {
     double due;
   };
 
-  void LoadBuildList();
+  bool LoadBuildList(const std::string& name, std::string& error);
   int IndexOfScene(std::string_view name) const;
   bool ReplaceScene(int index);
-  void UnloadScene();
+  // INCOMING: the trees of a scene about to be attached, whose references are cleared too.
+  void UnloadScene(const std::vector<std::unique_ptr<GameObject>>* incoming = nullptr);
   void Attach(GameObject* root);
   void BecameVisible(GameObject* object);
   void BecameHidden(GameObject* object);
@@ -172,6 +178,7 @@ class Engine {
 
   Options options_;
   std::vector<SceneEntry> buildList_;
+  std::string buildName_;
   std::vector<std::unique_ptr<GameObject>> kept_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // removed objects, freed with the scene

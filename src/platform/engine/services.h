@@ -1,5 +1,6 @@
 // The engine's small services: time, input, audio, application, random numbers, dispatcher.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -130,9 +131,12 @@ class App {
 
   // The wall clock the game reads: the system clock moved by the console's clock.advance.
   std::chrono::system_clock::time_point Now() const { return std::chrono::system_clock::now() + clockOffset_; }
+  // The offset saturates at about a century either way, so Now() never overflows.
   void AdvanceClock(double seconds) {
-    clockOffset_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(seconds));
+    constexpr double kMaxOffsetSeconds = 3.2e9;
+    const double total = std::chrono::duration<double>(clockOffset_).count() + seconds;
+    clockOffset_ = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::duration<double>(std::clamp(total, -kMaxOffsetSeconds, kMaxOffsetSeconds)));
   }
 
  private:

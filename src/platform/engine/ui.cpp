@@ -7,6 +7,15 @@
 
 namespace engine {
 
+Sprite Sprite::Create(std::shared_ptr<const Texture2D> texture, Vec4 rect, Vec2 pivot, float pixelsPerUnit) {
+  Sprite sprite;
+  sprite.texture = std::move(texture);
+  sprite.rect = rect;
+  sprite.pivot = pivot;
+  sprite.pixelsPerUnit = pixelsPerUnit;
+  return sprite;
+}
+
 void ActionList::Invoke(float value) const {
   for (const PersistentCall& call : persistent) {
     if (!call.target || call.target->removed()) continue;

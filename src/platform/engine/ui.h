@@ -1,10 +1,12 @@
 // The UI widget model: layout rectangles, texts, images, buttons, sliders.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/texture.h"
 
 namespace engine {
 
@@ -41,14 +43,26 @@ struct Codec<ActionList> {
   static std::string Set(ActionList& m, const Value& v);
 };
 
+// A picture for images: an asset by name, or a rectangle of a run-time texture.
 struct Sprite {
   std::string name;  // an image under assets/textures, without extension; empty: none
+  std::shared_ptr<const Texture2D> texture;  // set: drawn from this texture instead of the asset
+  Vec4 rect{0, 0, 0, 0};  // x, y, width, height in texture pixels
+  Vec2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100;
+
+  static Sprite Create(std::shared_ptr<const Texture2D> texture, Vec4 rect, Vec2 pivot, float pixelsPerUnit);
+  bool none() const { return name.empty() && !texture; }
 };
 template <>
 struct Codec<Sprite> {
   static TypeDesc Desc() { return {Kind::String}; }
   static Value Get(const Sprite& m) { return m.name; }
-  static std::string Set(Sprite& m, const Value& v) { return Codec<std::string>::Set(m.name, v); }
+  static std::string Set(Sprite& m, const Value& v) {
+    std::string error = Codec<std::string>::Set(m.name, v);
+    if (error.empty()) m.texture.reset();
+    return error;
+  }
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/engine/log.h"
+#include "platform/engine/terrain.h"
 
 namespace render {
 
@@ -15,6 +16,8 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
+
+constexpr int kMaxTerrainLayers = 4;  // texture units 1 to 4
 
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -49,10 +52,32 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+// A terrain with texture layers: the first covers the lowest ground, each later one higher
+// ground, and steep slopes take the last; 0 draws the material's own texture.
+uniform int uLayerCount;
+uniform sampler2D uLayer0;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
+uniform vec4 uLayerTiles01;
+uniform vec4 uLayerTiles23;
+uniform vec2 uLayerHeights;
 out vec4 fragColor;
+vec4 Layered(vec3 n) {
+  vec2 p = vWorld.xz;
+  vec4 c = texture(uLayer0, p / uLayerTiles01.xy);
+  if (uLayerCount < 2) return c;
+  float last = float(uLayerCount - 1);
+  float t = clamp((vWorld.y - uLayerHeights.x) / max(uLayerHeights.y - uLayerHeights.x, 0.001), 0.0, 1.0) * last;
+  t = max(t, smoothstep(0.96, 0.82, n.y) * last);
+  c = mix(c, texture(uLayer1, p / uLayerTiles01.zw), smoothstep(0.0, 1.0, clamp(t, 0.0, 1.0)));
+  if (uLayerCount > 2) c = mix(c, texture(uLayer2, p / uLayerTiles23.xy), smoothstep(0.0, 1.0, clamp(t - 1.0, 0.0, 1.0)));
+  if (uLayerCount > 3) c = mix(c, texture(uLayer3, p / uLayerTiles23.zw), smoothstep(0.0, 1.0, clamp(t - 2.0, 0.0, 1.0)));
+  return c;
+}
 void main() {
-  vec4 base = uColor * texture(uTex, vUv);
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  vec4 base = uColor * (uLayerCount > 0 ? Layered(n) : texture(uTex, vUv));
   float diffuse = max(dot(n, uToSun), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 toEye = normalize(uEye - vWorld);
@@ -284,6 +309,11 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   gl_.Uniform3f(u("uFogColor"), light.horizon.x, light.horizon.y, light.horizon.z);
   gl_.Uniform1f(u("uFogDensity"), 1.6f / std::max(camera->farClip, 1.0f));
   gl_.Uniform1i(u("uTex"), 0);
+  gl_.Uniform1i(u("uLayerCount"), 0);
+  for (int k = 0; k < kMaxTerrainLayers; ++k) {
+    gl_.Uniform1i(u(("uLayer" + std::to_string(k)).c_str()), 1 + k);
+    gl_.BindSampler(GLuint(1 + k), textures_.repeatSampler());
+  }
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindSampler(0, textures_.repeatSampler());
 
@@ -293,6 +323,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     const engine::Material* material;
     glm::mat4 model;
     float distance;
+    const engine::Terrain* layers;  // a terrain drawn with its texture layers, or null
   };
   static const engine::Material kDefault{};
   std::vector<Item> opaque, transparent;
@@ -313,14 +344,41 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
       continue;
     }
     float distance = glm::length(center - view.eye);
+    const engine::Terrain* layers = nullptr;
+    if (renderer->mesh == "terrain") {
+      layers = renderer->gameObject()->GetComponent<engine::Terrain>();
+      if (layers && layers->terrainData.terrainLayers.empty()) layers = nullptr;
+    }
     for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
       const auto& materials = renderer->materials;
       const engine::Material* m = materials.empty() ? &kDefault : &materials[std::min(s, materials.size() - 1)];
-      (m->color.w < 0.999f ? transparent : opaque).push_back({mesh, s, m, model, distance});
+      (m->color.w < 0.999f ? transparent : opaque).push_back({mesh, s, m, model, distance, layers});
     }
   }
   std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
+  // The layers' textures on units 1 and up; untextured layers draw white.
+  auto bindLayers = [&](const Item& item) {
+    const auto& layers = item.layers->terrainData.terrainLayers;
+    int count = int(std::min(layers.size(), size_t(kMaxTerrainLayers)));
+    float tiles[2 * kMaxTerrainLayers] = {};
+    for (int k = 0; k < count; ++k) {
+      const engine::TerrainLayer& layer = layers[size_t(k)];
+      const Texture* tex = textures_.Get(layer.diffuseTexture.name);
+      gl_.ActiveTexture(GLenum(GL_TEXTURE1 + k));
+      gl_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_.White().id);
+      tiles[2 * k] = std::max(layer.tileSize.x, 0.01f);
+      tiles[2 * k + 1] = std::max(layer.tileSize.y, 0.01f);
+    }
+    gl_.ActiveTexture(GL_TEXTURE0);
+    float low = (item.model * Vec4(item.mesh->boundsMin, 1)).y;
+    float high = (item.model * Vec4(item.mesh->boundsMax, 1)).y;
+    gl_.Uniform1i(u("uLayerCount"), count);
+    gl_.Uniform4f(u("uLayerTiles01"), tiles[0], tiles[1], tiles[2], tiles[3]);
+    gl_.Uniform4f(u("uLayerTiles23"), tiles[4], tiles[5], tiles[6], tiles[7]);
+    gl_.Uniform2f(u("uLayerHeights"), std::min(low, high), std::max(low, high));
+    gl_.Uniform4f(u("uColor"), 1, 1, 1, item.material->color.w);
+  };
   auto drawItem = [&](const Item& item) {
     const engine::Material& m = *item.material;
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -330,10 +388,12 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     gl_.Uniform4f(u("uUvTransform"), m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
     const Texture* tex = textures_.Get(m.texture);
     gl_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_.White().id);
+    if (item.layers) bindLayers(item);
     gl_.BindVertexArray(item.mesh->vao);
     const Submesh& sub = item.mesh->submeshes[item.submesh];
     gl_.DrawElements(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(uintptr_t(sub.firstIndex) * sizeof(uint32_t)));
+    if (item.layers) gl_.Uniform1i(u("uLayerCount"), 0);
     ++stats.drawn;
   };
   for (const Item& item : opaque) drawItem(item);

@@ -62,6 +62,7 @@ TextureCache::TextureCache(const Gl& gl, std::filesystem::path folder) : gl_(gl)
 
 TextureCache::~TextureCache() {
   for (auto& [name, tex] : loaded_) Release(tex);
+  for (auto& [source, runtime] : runtime_) Release(runtime.texture);
   Release(white_);
   gl_.DeleteSamplers(1, &repeat_);
   gl_.DeleteSamplers(1, &clamp_);
@@ -110,6 +111,31 @@ const Texture* TextureCache::Get(const std::string& name) {
   }
   slot = Upload(pixels, true);
   return &slot;
+}
+
+void TextureCache::ReleaseUnheld() {
+  for (auto it = runtime_.begin(); it != runtime_.end();) {
+    if (it->second.source.expired()) {
+      Release(it->second.texture);
+      it = runtime_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+const Texture* TextureCache::Get(const std::shared_ptr<const engine::Texture2D>& texture) {
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+  ReleaseUnheld();
+  RuntimeTexture& slot = runtime_[texture.get()];
+  if (slot.source.lock() != texture || slot.revision != texture->revision()) {
+    Release(slot.texture);
+    Pixels pixels{texture->width(), texture->height(), texture->GetPixels32()};
+    slot.texture = Upload(pixels, texture->mipChain());
+    slot.source = texture;
+    slot.revision = texture->revision();
+  }
+  return &slot.texture;
 }
 
 const Texture& TextureCache::Make(const std::string& key, const Pixels& pixels, bool mipmaps) {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine/texture.h"
 #include "platform/render/gl.h"
 
 namespace render {
@@ -36,6 +38,9 @@ class TextureCache {
   // NAME under the folder (NAME.png, else any extension stb reads); nullptr when it cannot be
   // had, with one error line per name in the developer log.
   const Texture* Get(const std::string& name);
+  // A texture made at run time (a downloaded icon): uploaded on first use and again after each
+  // Apply; released once nothing holds it any more.
+  const Texture* Get(const std::shared_ptr<const engine::Texture2D>& texture);
   const Texture& White() const { return white_; }
   // A texture made here (procedural sprites); owned by the cache.
   const Texture& Make(const std::string& key, const Pixels& pixels, bool mipmaps);
@@ -51,7 +56,14 @@ class TextureCache {
   Texture Upload(const Pixels& pixels, bool mipmaps);
   const Gl& gl_;
   std::filesystem::path folder_;
+  struct RuntimeTexture {
+    std::weak_ptr<const engine::Texture2D> source;
+    uint64_t revision = 0;
+    Texture texture;
+  };
+  void ReleaseUnheld();
   std::map<std::string, Texture> loaded_;  // id 0: could not be had
+  std::map<const engine::Texture2D*, RuntimeTexture> runtime_;
   Texture white_;
   GLuint repeat_ = 0, clamp_ = 0;
 };

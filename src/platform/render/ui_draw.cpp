@@ -13,15 +13,20 @@ namespace {
 
 void DrawImage(const engine::Image& image, const UiNode& node, Vec4 tint, QuadBatch& batch) {
   Vec4 color = image.color * tint;
-  const Texture* tex = batch.textures().Get(image.sprite.name);
+  const engine::Sprite& sprite = image.sprite;
+  const Texture* tex = sprite.texture ? batch.textures().Get(sprite.texture) : batch.textures().Get(sprite.name);
   Rect r = node.rect;
-  Vec2 uv1{1, 1};
+  Vec2 uv0{0, 0}, uv1{1, 1};
+  if (sprite.texture && tex && sprite.rect.z > 0 && sprite.rect.w > 0) {  // the sprite's rectangle of its texture
+    uv0 = {sprite.rect.x / float(tex->width), sprite.rect.y / float(tex->height)};
+    uv1 = {(sprite.rect.x + sprite.rect.z) / float(tex->width), (sprite.rect.y + sprite.rect.w) / float(tex->height)};
+  }
   if (image.imageType == engine::ImageType::Filled) {
     float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     r.size.x *= fill;
-    uv1.x = fill;
+    uv1.x = uv0.x + (uv1.x - uv0.x) * fill;
   }
-  batch.Quad(r, color, tex, {0, 0}, uv1);
+  batch.Quad(r, color, tex, uv0, uv1);
 }
 
 void DrawSlider(const engine::Slider& slider, const UiNode& node, QuadBatch& batch) {

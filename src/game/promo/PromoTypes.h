@@ -1,0 +1,4 @@
+#pragma once
+#include "platform/engine/reflect.h"
+
+void RegisterPromoTypes(engine::Registry& registry);

@@ -1,0 +1,79 @@
+#include "platform/engine/reference_sweep.h"
+
+#include "platform/engine/component.h"
+#include "platform/engine/log.h"
+#include "platform/engine/reflect.h"
+
+namespace engine {
+namespace {
+
+class Sweep {
+ public:
+  explicit Sweep(const std::unordered_set<const GameObject*>& gone) : gone_(gone) {}
+
+  // True when VALUE held a reference to a gone object; it then holds nullptr there instead.
+  bool Scrub(const TypeDesc& desc, Value& value) const {
+    switch (desc.kind) {
+      case Kind::Object:
+      case Kind::Component: return ScrubObject(value);
+      case Kind::List: {
+        if (!value.is<Value::List>() || !desc.element) return false;
+        bool changed = false;
+        for (Value& element : std::get<Value::List>(value.v)) changed |= Scrub(*desc.element, element);
+        return changed;
+      }
+      case Kind::Record: {
+        if (!value.is<Value::Record>() || !desc.record) return false;
+        bool changed = false;
+        for (auto& [name, field] : std::get<Value::Record>(value.v))
+          for (const FieldInfo& f : *desc.record)
+            if (f.name == name) changed |= Scrub(f.desc, field);
+        return changed;
+      }
+      case Kind::Actions: {
+        if (!value.is<Value::List>()) return false;
+        bool changed = false;
+        for (Value& action : std::get<Value::List>(value.v))
+          if (action.is<Value::Record>())
+            for (auto& [name, field] : std::get<Value::Record>(action.v)) changed |= ScrubObject(field);
+        return changed;
+      }
+      default: return false;
+    }
+  }
+
+  void Field(const std::string& owner, const FieldInfo& field, void* holder) const {
+    Value value = field.get(holder);
+    if (!Scrub(field.desc, value)) return;
+    const std::string error = field.set(holder, value);
+    if (!error.empty()) Log::Error("clearing " + owner + "." + field.name + " of a removed object: " + error);
+  }
+
+ private:
+  bool ScrubObject(Value& value) const {
+    if (!value.is<GameObject*>() || !gone_.contains(value.as<GameObject*>())) return false;
+    value = static_cast<GameObject*>(nullptr);
+    return true;
+  }
+
+  const std::unordered_set<const GameObject*>& gone_;
+};
+
+}  // namespace
+
+void ForgetReferences(const std::vector<Component*>& holders, const std::unordered_set<const GameObject*>& gone) {
+  if (gone.empty()) return;
+  const Sweep sweep(gone);
+  for (Component* holder : holders) {
+    if (holder->destroyed()) continue;
+    const TypeInfo* type = holder->type();
+    if (!type) continue;
+    for (const FieldInfo* field : type->AllFields())
+      if (!field->isStatic) sweep.Field(type->name, *field, holder);
+  }
+  for (const TypeInfo* type : Registry::Get().All())
+    for (const FieldInfo& field : type->fields)
+      if (field.isStatic) sweep.Field(type->name, field, nullptr);
+}
+
+}  // namespace engine
