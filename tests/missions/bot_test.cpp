@@ -21,6 +21,8 @@ TEST_P(BotLevel, FinishesWithinTheTimeLimit) {
   Open(level, level, true);
   SetBotEnabled(*eng, true);
   const int limit = gp->LevelTime;
+  // A finish cube ends its level through LevelComplete, which leaves the route counter alone.
+  const bool finishCube = !gp->CheckPoint.empty() && gp->CheckPoint.back()->CompareTag("CubeFinish");
   double driven = -1;
   auto* tow = vehicle->GetComponent<TowHitch>();
   float worstTilt = 0, worstGap = 0;  // while towing: the car's lean from upright (degrees), ball off the hitch (m)
@@ -41,8 +43,6 @@ TEST_P(BotLevel, FinishesWithinTheTimeLimit) {
       << "level " << level << ": not finished; route point " << gp->i + 1 << " of " << gp->count << " next, "
       << gp->LevelTime << " s left, vehicle at " << vehicle->transform.position().x << " "
       << vehicle->transform.position().z;
-  // A finish cube ends its level through LevelComplete, which leaves the route counter alone.
-  const bool finishCube = gp->CheckPoint.back()->CompareTag("CubeFinish");
   EXPECT_EQ(gp->counter, gp->count - (finishCube ? 1 : 0)) << "level " << level;
   EXPECT_EQ(eng->prefs().GetInt(Keys::MissionCheck), level + 1) << "level " << level;
   std::printf("level %2d: finished in %5.1f s of %3d s\n", level, driven, limit);
