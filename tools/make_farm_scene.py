@@ -566,15 +566,27 @@ def text(name, anchor, size, value, font, **obj):
     return o
 
 
-def button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=None, colour=(0.95, 0.7, 0.1, 1), **obj):
+def button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=None, colour=(0.95, 0.7, 0.1, 1),
+           ad_hook=None, **obj):
     action = {"target": target[0], "component": target[1], "op": op}
     if arg is not None:
         action["arg"] = arg
+    actions = [action]
+    if ad_hook:
+        actions.append(ad_hook_action(ad_hook))
     o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)},
-                                      {"type": "Button", "onClick": [action]}],
+                                      {"type": "Button", "onClick": actions}],
          "children": [text("Label", (0.5, 0.5), size, label, 30)]}
     o.update(obj)
     return o
+
+
+# A level hook of the direct ad controller, reached through the canvas's AdsScriptLink. Hooks sit
+# only on buttons whose own action asks for no full-screen ad (the pause button already asks the
+# ad manager for an interstitial, the play button of the level selection its own), so one press
+# never puts two ads on screen.
+def ad_hook_action(hook):
+    return {"target": "/GameCanvas", "component": "AdsScriptLink", "op": hook}
 
 
 def panel(name, title, buttons, active=False, extra=None, shade=0.6):
@@ -587,21 +599,24 @@ def hud():
         {"type": "Canvas", "referenceResolution": [1280, 720]},
         {"type": "PauseGame", "Paused": "/GameCanvas/Paused", "SettingPannel": "/GameCanvas/SettingPannel",
          "ster": "/GameCanvas/SettingPannel/ster", "tillt": "/GameCanvas/SettingPannel/tillt",
-         "Both": "/GameCanvas/SettingPannel/Both"}], "children": [
+         "Both": "/GameCanvas/SettingPannel/Both"},
+        {"type": "AdsScriptLink"}], "children": [
         text("TimerText", (0.5, 0.94), (200, 60), "", 44),
         text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
         button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"),
         tip_lever(),
-        panel("LevelCompletePanel", "LOAD DELIVERED", [button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next"),
-                                                      button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame"),
-                                                      button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home")]),
-        panel("LevelFailPanel", "LEVEL FAILED", [button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame"),
-                                                 button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home")]),
+        panel("LevelCompletePanel", "LOAD DELIVERED", [button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next", ad_hook="LevelComplete"),
+                                                      button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame",
+                                                             ad_hook="LevelComplete"),
+                                                      button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home",
+                                                             ad_hook="LevelComplete")]),
+        panel("LevelFailPanel", "LEVEL FAILED", [button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelFail"),
+                                                 button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
         {"name": "LoadADs", "active": False, "components": [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, 0.35]}],
          "children": [text("Label", (0.5, 0.5), (600, 80), "LOADING...", 48)]},
         panel("Paused", "PAUSED", [button("ResumeBtn", (0.5, 0.5), (300, 76), "RESUME", "ResumeGame"),
-                                   button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame"),
-                                   button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home"),
+                                   button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame", ad_hook="LevelPause"),
+                                   button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
                                    button("SettingsBtn", (0.35, 0.2), (220, 70), "CONTROLS", "OpenSettingPannel"),
                                    button("MoreBtn", (0.65, 0.2), (220, 70), "MORE GAMES", "OpenUrl", arg=MORE_GAMES_URL)]),
         panel("SettingPannel", "CONTROLS", [button("ster", (0.3, 0.45), (220, 80), "WHEEL", "Steer"),
