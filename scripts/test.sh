@@ -25,6 +25,11 @@ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_FUZZ
   -DCMAKE_CXX_COMPILER=clang++ -DHB_TESTS=OFF -DHB_BENCH=OFF -DHB_WINDOW=OFF "${launcher[@]}" > /dev/null
 ninja -C "$fuzz" -j "$jobs"
 
+# The Release build the player runs: the reproductions of old crashes and hangs run against it too.
+release="$root/build/release"
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHB_TESTS=OFF "${launcher[@]}" > /dev/null
+ninja -C "$release" -j "$jobs" haybarrow
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -46,6 +51,16 @@ for dir in "$tsan" "$asan"; do
   failed=$((failed + $(echo "$summary" | awk '{print $1}')))
   total=$((total + $(echo "$summary" | awk '{print $6}')))
 done
+total=$((total + 1))
+if bash "$root/tests/app/reproductions.sh" "$release/bin/haybarrow" "$root/assets" > "$release/reproductions.log" 2>&1; then
+  echo "release build: every reproduction ended cleanly"
+else
+  echo "release build: reproductions FAILED"
+  cat "$release/reproductions.log"
+  failed=$((failed + 1))
+  status=1
+fi
+
 # Each fuzz target runs for a bounded time (HB_FUZZ_SECONDS, 60 by default) from its seed files;
 # what it learns stays in build/fuzz/corpus, what breaks it lands in build/fuzz/crashes.
 fuzz_seconds=${HB_FUZZ_SECONDS:-60}
@@ -68,6 +83,7 @@ fuzz_run() {  # TARGET MAX_LEN SEED_DIR...
 fuzz_run fuzz_scene_loader 16384 "$root/assets/scenes"
 fuzz_run fuzz_console_script 4096 "$root/tests/scenarios"
 fuzz_run fuzz_promo_descriptor 65536 "$root/fuzz/descriptor_seeds" "$root/assets/promo"
+fuzz_run fuzz_field_path 256 "$root/fuzz/corpus/field_path"
 
 pct=$(( total > 0 ? (100 * (total - failed)) / total : 0 ))
 # CTest's summary line, for both runs together, comes last.

@@ -133,6 +133,22 @@ TEST(AnalyticsSdk, OneServiceAtATimeAndNoneMeansNoAnswer) {
   EXPECT_TRUE(Messaging::RequestPermissionAsync().IsCanceled());
 }
 
+// A check nobody answers (no service) must not keep its continuations, and what they hold, alive.
+TEST(AnalyticsSdk, ATaskThatNeverFinishesFreesItsContinuationsWithItsLastHandle) {
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = held;
+  {
+    TaskOf<DependencyStatus> check = App::CheckAndFixDependenciesAsync();
+    check.ContinueWith([held](const TaskOf<DependencyStatus>&) { ++*held; });
+    check.ContinueWithOnMainThread([held](const TaskOf<DependencyStatus>&) { ++*held; });
+    Task plain = check;
+    plain.ContinueWith([held](const Task&) { ++*held; });
+    held.reset();
+    EXPECT_FALSE(watch.expired());
+  }
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST(AnalyticsSdk, AFreshServiceHasAutomaticTokenRegistrationOn) {
   Messaging::SetTokenRegistrationOnInitEnabled(false);
   Phone phone;

@@ -176,7 +176,7 @@ TEST_F(ConsoleTest, CommandsThatCannotRunFailAndTheScriptGoesOn) {
                  Case{"frame 3e9", "usage: frame"}, Case{"wait 1e300", "usage: wait"},
                  Case{"prefs.int K 1e300", "usage: prefs.int"}, Case{"prefs.int K 2147483648", "usage: prefs.int"},
                  Case{"prefs.float K 1e300", "usage: prefs.float"}, Case{"timescale 1e300", "usage: timescale"},
-                 Case{"clock.advance 9e9", "usage: clock.advance"}}) {
+                 Case{"clock.advance 9e9", "usage: clock.advance"}, Case{"touch 1 1 0 0 1e9", "usage: touch"}}) {
     int before = console_->failed();
     std::string out = Run(c.line);
     EXPECT_EQ(console_->failed(), before + 1) << c.line;
@@ -267,7 +267,7 @@ TEST_F(ConsoleTest, FileWordsStayInsideTheDataFolder) {
                  Case{"expect file ../x on", "outside the data folder"},
                  Case{"expect file.text /etc/hostname \"x\"", "an absolute path"},
                  Case{"expect file.size .. 0", "outside the data folder"},
-                 Case{"file.png big.png 0 3", "1 to 4096 pixels"},
+                 Case{"file.png big.png 0 3", "1 to 2048 pixels"},
                  Case{"file.delete .", "is a folder"}}) {
     int before = console_->failed();
     std::string out = Run(c.line);

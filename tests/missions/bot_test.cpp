@@ -22,7 +22,8 @@ TEST_P(BotLevel, FinishesWithinTheTimeLimit) {
   SetBotEnabled(*eng, true);
   const int limit = gp->LevelTime;
   // A finish cube ends its level through LevelComplete, which leaves the route counter alone.
-  const bool finishCube = !gp->CheckPoint.empty() && gp->CheckPoint.back()->CompareTag("CubeFinish");
+  // Read before driving: a reached point is removed, and the references to it are cleared.
+  const bool finishCube = !gp->CheckPoint.empty() && gp->CheckPoint.back() && gp->CheckPoint.back()->CompareTag("CubeFinish");
   double driven = -1;
   auto* tow = vehicle->GetComponent<TowHitch>();
   float worstTilt = 0, worstGap = 0;  // while towing: the car's lean from upright (degrees), ball off the hitch (m)

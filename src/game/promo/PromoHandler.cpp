@@ -49,7 +49,7 @@ std::optional<std::string> ReadText(const nlohmann::json& element, const char* k
 
 }  // namespace
 
-SequenceWithData::SequenceWithData(engine::Component* owner, const Target& target) {
+SequenceWithData::SequenceWithData(engine::Component* owner, Target targetSequence) : target(std::move(targetSequence)) {
   runner = owner->StartCoroutine(Run(target(result)));
 }
 

@@ -12,7 +12,33 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/reflect.h"
 #include "platform/engine/ui.h"
+
+namespace engine {
+
+// An optional value reads as none when absent (no descriptor yet); an absent text reads as "".
+template <class T>
+struct Codec<std::optional<T>> {
+  static TypeDesc Desc() { return Codec<T>::Desc(); }
+  static Value Get(const std::optional<T>& m) {
+    if (m) return Codec<T>::Get(*m);
+    if constexpr (std::is_same_v<T, std::string>) return std::string();
+    return Value();
+  }
+  static std::string Set(std::optional<T>& m, const Value& v) {
+    if (v.empty()) {
+      m.reset();
+      return {};
+    }
+    T value{};
+    std::string error = Codec<T>::Set(value, v);
+    if (error.empty()) m = std::move(value);
+    return error;
+  }
+};
+
+}  // namespace engine
 
 namespace Corvane::SelfCrossPromo {
 
@@ -20,7 +46,8 @@ namespace Corvane::SelfCrossPromo {
 class SequenceWithData {
  public:
   using Target = std::function<engine::Co(std::shared_ptr<std::any> result)>;
-  SequenceWithData(engine::Component* owner, const Target& target);
+  SequenceWithData(engine::Component* owner, Target targetSequence);
+  Target target;
   std::shared_ptr<std::any> result = std::make_shared<std::any>();
   engine::SequenceRef runner;
 
@@ -37,11 +64,19 @@ class PromoHandler : public engine::Component {
     std::optional<std::string> AppTitle;
     std::optional<std::string> IconUrl;
     std::optional<std::string> Id;
+    static void Reflect(engine::RecordBuilder<AppItem>& b) {
+      b.Field("AppTitle", &AppItem::AppTitle).Field("IconUrl", &AppItem::IconUrl).Field("Id", &AppItem::Id);
+    }
   };
   struct CrossPromoDescriptor {
     int AppsCount = 0;
     int Version = 0;
     std::vector<AppItem> Items;
+    static void Reflect(engine::RecordBuilder<CrossPromoDescriptor>& b) {
+      b.Field("AppsCount", &CrossPromoDescriptor::AppsCount)
+          .Field("Version", &CrossPromoDescriptor::Version)
+          .Field("Items", &CrossPromoDescriptor::Items);
+    }
   };
 
   static inline const std::string KEY_VERSION = "Version";

@@ -14,6 +14,7 @@ void SharedFields(engine::TypeBuilder<H>& t) {
       .Field("PromoImage", static_cast<engine::Image* H::*>(&H::PromoImage))
       .Field("PlayBtn", static_cast<engine::Button* H::*>(&H::PlayBtn))
       .Field("storeAddress", static_cast<std::string H::*>(&H::storeAddress))
+      .State("_currentDesc", static_cast<std::optional<typename H::CrossPromoDescriptor> H::*>(&H::_currentDesc))
       .State("randomNumberofApps", static_cast<int H::*>(&H::randomNumberofApps))
       .State("id", static_cast<std::string H::*>(&H::id))
       .Static("_updatesChecked", &H::_updatesChecked);

@@ -16,7 +16,7 @@ std::shared_ptr<const AggregateException> Task::Exception() const {
   return state_->exception;
 }
 
-void Task::WhenDone(std::function<void()> run) const {
+void Task::WhenDone(std::function<void(const Task&)> run) const {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->status == TaskStatus::Running) {
@@ -24,18 +24,14 @@ void Task::WhenDone(std::function<void()> run) const {
       return;
     }
   }
-  run();
+  run(*this);
 }
 
-void Task::ContinueWith(std::function<void(const Task&)> continuation) const {
-  Task self = *this;
-  WhenDone([self, continuation = std::move(continuation)] { continuation(self); });
-}
+void Task::ContinueWith(std::function<void(const Task&)> continuation) const { WhenDone(std::move(continuation)); }
 
 void Task::ContinueWithOnMainThread(std::function<void(const Task&)> continuation) const {
-  Task self = *this;
-  WhenDone([self, continuation = std::move(continuation)] {
-    detail::PostToMain([self, continuation] { continuation(self); });
+  WhenDone([continuation = std::move(continuation)](const Task& finished) {
+    detail::PostToMain([finished, continuation] { continuation(finished); });
   });
 }
 
@@ -47,7 +43,7 @@ bool TaskSource::SetException(std::shared_ptr<const AggregateException> exceptio
 }
 
 bool TaskSource::Finish(TaskStatus status, std::any result, std::shared_ptr<const AggregateException> exception) {
-  std::vector<std::function<void()>> continuations;
+  std::vector<std::function<void(const Task&)>> continuations;
   {
     std::lock_guard lock(state_->mutex);
     if (state_->status != TaskStatus::Running) return false;
@@ -56,7 +52,8 @@ bool TaskSource::Finish(TaskStatus status, std::any result, std::shared_ptr<cons
     state_->exception = std::move(exception);
     continuations.swap(state_->continuations);
   }
-  for (auto& run : continuations) run();
+  const Task finished(state_);
+  for (auto& run : continuations) run(finished);
   return true;
 }
 

@@ -20,13 +20,17 @@ namespace analytics_sdk {
 
 enum class TaskStatus { Running, Completed, Canceled, Faulted };
 
+class Task;
+
 namespace detail {
+// A continuation gets the task it waited for; it never holds the task itself, so a task that
+// never finishes frees its continuations with its last handle.
 struct TaskState {
   mutable std::mutex mutex;
   TaskStatus status = TaskStatus::Running;
   std::any result;
   std::shared_ptr<const AggregateException> exception;
-  std::vector<std::function<void()>> continuations;
+  std::vector<std::function<void(const Task&)>> continuations;
 };
 }  // namespace detail
 
@@ -47,7 +51,7 @@ class Task {
  protected:
   friend class TaskSource;
   explicit Task(std::shared_ptr<detail::TaskState> state) : state_(std::move(state)) {}
-  void WhenDone(std::function<void()> run) const;
+  void WhenDone(std::function<void(const Task&)> run) const;
   std::shared_ptr<detail::TaskState> state_;
 };
 
@@ -64,8 +68,7 @@ class TaskOf : public Task {
     return value ? std::optional<T>(*value) : std::nullopt;
   }
   void ContinueWith(std::function<void(const TaskOf<T>&)> continuation) const {
-    TaskOf<T> self = *this;
-    WhenDone([self, continuation = std::move(continuation)] { continuation(self); });
+    WhenDone([continuation = std::move(continuation)](const Task& t) { continuation(TaskOf<T>(t)); });
   }
   void ContinueWithOnMainThread(std::function<void(const TaskOf<T>&)> continuation) const {
     Task::ContinueWithOnMainThread([continuation = std::move(continuation)](const Task& t) { continuation(TaskOf<T>(t)); });

@@ -18,6 +18,7 @@ Outcome Usage(const std::string& usage) { return Outcome::Error("usage: " + usag
 
 // Frames one command may run: an hour of game at 250 frames a second.
 constexpr double kMaxFrames = 900'000;
+constexpr double kMaxTouches = 64;  // more fingers than any screen reports
 
 bool IsTag(const std::string& ref) { return ref.rfind("tag:", 0) == 0; }
 
@@ -206,8 +207,9 @@ void Console::AddBuiltins() {
     double x, y, dx, dy, n = 1;
     if (l.words.size() < 5 || l.words.size() > 6 || !ParseNumber(l.words[1], x) || !ParseNumber(l.words[2], y) ||
         !ParseNumber(l.words[3], dx) || !ParseNumber(l.words[4], dy) ||
-        (l.words.size() == 6 && (!ParseNumber(l.words[5], n) || n < 0)))
-      return Usage("touch X Y DX DY [N]");
+        (l.words.size() == 6 && (!ParseNumber(l.words[5], n) || n < 0 || n > kMaxTouches)) ||
+        std::fabs(x) > FLT_MAX || std::fabs(y) > FLT_MAX || std::fabs(dx) > FLT_MAX || std::fabs(dy) > FLT_MAX)
+      return Usage("touch X Y DX DY [N] (N up to " + std::to_string(int(kMaxTouches)) + ")");
     engine_.input.touches.clear();
     for (int i = 0; i < int(n); ++i)
       engine_.input.touches.push_back(

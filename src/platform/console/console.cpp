@@ -48,10 +48,11 @@ bool Console::DataFile(const std::string& name, std::filesystem::path& file, std
   std::filesystem::path root = engine_.app.dataPath();
   file = root / relative;
   // A link inside the folder may still point out of it.
-  std::error_code ec;
-  std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
-  std::filesystem::path realRoot = std::filesystem::weakly_canonical(root, ec);
-  if (ec) return error = "cannot resolve " + name + ": " + ec.message(), false;
+  std::error_code fileError, rootError;
+  std::filesystem::path real = std::filesystem::weakly_canonical(file, fileError);
+  std::filesystem::path realRoot = std::filesystem::weakly_canonical(root, rootError);
+  if (fileError || rootError)
+    return error = "cannot resolve " + name + ": " + (fileError ? fileError : rootError).message(), false;
   auto [rootEnd, fileAt] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
   if (rootEnd != realRoot.end()) return error = name + " leads outside the data folder", false;
   return true;

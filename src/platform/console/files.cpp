@@ -51,7 +51,7 @@ std::vector<unsigned char> TestPixels(int width, int height) {
   return rgba;
 }
 
-constexpr int kLargestPng = 4096;  // on a side; a typo must not fill the disk
+constexpr int kLargestPng = 2048;  // on a side: icons are small, and a typo must not fill the disk
 
 }  // namespace
 

@@ -495,6 +495,11 @@ void Engine::SetWait(Sequence* s, WaitKind kind, double until, uint64_t other, s
   s->other = other;
   s->frame = time.frameCount_;
   s->condition = std::move(cond);
+  if (kind == WaitKind::Sequence) {  // ids grow in the order sequences are kept
+    auto target = std::lower_bound(sequences_.begin(), sequences_.end(), other,
+                                   [](const std::unique_ptr<Sequence>& q, uint64_t id) { return q->id < id; });
+    if (target != sequences_.end() && (*target)->id == other) (*target)->waitedOn = true;
+  }
 }
 
 void Engine::Resume(Sequence* s) {
@@ -507,8 +512,9 @@ void Engine::Resume(Sequence* s) {
     s->handle = {};
     s->ended = true;
     s->condition = nullptr;
-    // Whoever waits for this sequence goes on in the same frame.
-    for (size_t i = 0; i < sequences_.size(); ++i) {
+    // Whoever waits for this sequence goes on in the same frame (a scan only when someone does:
+    // thousands of sequences ending in one frame stay linear).
+    for (size_t i = 0; s->waitedOn && i < sequences_.size(); ++i) {
       Sequence* w = sequences_[i].get();
       if (!w->ended && !w->running && w->wait == WaitKind::Sequence && w->other == s->id) Resume(w);
     }

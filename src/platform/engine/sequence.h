@@ -20,6 +20,7 @@ struct Sequence {
   bool running = false;  // inside resume right now
   bool ended = false;    // finished or stopped; the frame is gone
   bool stopRequested = false;
+  bool waitedOn = false;  // another sequence waits for this one to end
 };
 
 }  // namespace engine

@@ -41,8 +41,12 @@ float TerrainCollider::HeightAt(float x, float z) const {
 
 void TerrainCollider::Describe(engine::Vec3 scale, ShapeSpec& out) const {
   int n = samples();
+  if (resolution > kMaxResolution)
+    engine::Log::Error(gameObject()->Path() + ": TerrainCollider resolution " + std::to_string(resolution) +
+                       " is above " + std::to_string(kMaxResolution) + "; " + std::to_string(kMaxResolution) +
+                       " is used");
   if (!heights.empty() && heights.size() != size_t(n) * size_t(n))
-    engine::Log::Error(gameObject()->Path() + ": TerrainCollider heights need " + std::to_string(n * n) +
+    engine::Log::Error(gameObject()->Path() + ": TerrainCollider heights need " + std::to_string(size_t(n) * size_t(n)) +
                        " samples; the grid is ignored");
   out.kind = ShapeSpec::Kind::HeightField;
   out.columns = n;

@@ -25,7 +25,8 @@ class TerrainCollider : public Collider {
   void Describe(engine::Vec3 scale, ShapeSpec& out) const override;
 
  private:
-  int samples() const { return resolution < 2 ? 2 : resolution; }
+  static constexpr int kMaxResolution = 4097;  // 16.8 million samples
+  int samples() const { return resolution < 2 ? 2 : resolution > kMaxResolution ? kMaxResolution : resolution; }
 };
 
 }  // namespace physics

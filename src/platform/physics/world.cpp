@@ -225,14 +225,19 @@ void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to
 class WheelRaycaster : public btVehicleRaycaster {
  public:
   WheelRaycaster(btDynamicsWorld& world, BodyRec& owner) : world_(world), owner_(owner) {}
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+  void* castRay(const btVector3& from, const btVector3& fullTo, btVehicleRaycasterResult& result) override {
+    // A wheel of absurd size would cast a ray no broadphase walk ever finishes: it is cut short.
+    constexpr btScalar kMaxRayLength = 1000;
+    const btScalar length = (fullTo - from).length();
+    const btScalar kept = std::isfinite(length) && length > kMaxRayLength ? kMaxRayLength / length : 1;
+    const btVector3 to = kept < 1 ? from + (fullTo - from) * kept : fullTo;
     SolidRayCallback ray(from, to, owner_.body.get());
     CastRay(world_, from, to, ray);
     const btCollisionObject* hit = ray.hasHit() ? ray.m_collisionObject : nullptr;
     if (hit) {
       result.m_hitPointInWorld = ray.m_hitPointWorld;
       result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-      result.m_distFraction = ray.m_closestHitFraction;
+      result.m_distFraction = ray.m_closestHitFraction * kept;
     }
     // The vehicle casts from each wheel's mount in turn: find which wheel this is.
     for (int i = 0; owner_.vehicle && i < owner_.vehicle->getNumWheels(); ++i)

@@ -1,5 +1,6 @@
 #include "platform/vehicle/console_words.h"
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -35,8 +36,10 @@ void AddVehicleWords(console::Console& console) {
     std::vector<std::string> got;
     bool holds = true;
     int wheels = 0;
-    for (physics::WheelCollider* wheel : front ? std::initializer_list<physics::WheelCollider*>{vehicle->frontLeftWheel, vehicle->frontRightWheel}
-                                               : std::initializer_list<physics::WheelCollider*>{vehicle->rearLeftWheel, vehicle->rearRightWheel}) {
+    const std::array<physics::WheelCollider*, 2> axle =
+        front ? std::array{vehicle->frontLeftWheel, vehicle->frontRightWheel}
+              : std::array{vehicle->rearLeftWheel, vehicle->rearRightWheel};
+    for (physics::WheelCollider* wheel : axle) {
       if (!wheel) continue;
       ++wheels;
       got.push_back(Num(wheel->suspensionDistance));
