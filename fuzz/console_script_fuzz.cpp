@@ -18,7 +18,7 @@ bool RunsManyFrames(const console::Console& console, const std::string& line) {
   std::vector<std::string> words;
   std::string error;
   if (!console::Console::Tokenize(line, words, error) || words.size() != 2) return false;
-  if (words[0] != "wait" && words[0] != "frame" && words[0] != "clock.advance") return false;
+  if (words[0] != "wait" && words[0] != "frame" && words[0] != "settle" && words[0] != "clock.advance") return false;
   double n = 0;
   return !console.ParseNumber(words[1], n) || std::fabs(n) > 3;
 }
