@@ -69,7 +69,9 @@ bool ParseSeconds(const std::string& text, double& seconds) {
   return *end == '\0' && std::isfinite(seconds) && seconds >= 0 && seconds <= 1e6;
 }
 
+#if HB_HAS_WINDOW
 constexpr int kMaxWindowSide = 16384;
+#endif
 
 }  // namespace
 

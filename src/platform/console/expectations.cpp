@@ -422,7 +422,10 @@ void Console::AddExpectations() {
       while (at < urls.size() && urls[at] != l.words[k]) ++at;
       if (at == urls.size()) {
         std::string opened;
-        for (size_t i = openedMark_; i < urls.size(); ++i) opened += (opened.empty() ? "" : " ") + Quoted(urls[i]);
+        for (size_t i = openedMark_; i < urls.size(); ++i) {
+          if (!opened.empty()) opened += ' ';
+          opened += Quoted(urls[i]);
+        }
         return Outcome::Fail(Quoted(l.words[k]) + " after the URLs before it", opened.empty() ? "nothing opened" : opened);
       }
       ++at;

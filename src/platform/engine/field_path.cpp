@@ -101,7 +101,10 @@ std::string FormatValue(const Value& value, const TypeDesc& desc) {
   if (value.is<GameObject*>()) return value.as<GameObject*>() ? value.as<GameObject*>()->Path() : "none";
   if (value.is<Value::List>() && desc.kind == Kind::Vector) {
     std::string out;
-    for (const Value& e : value.as<Value::List>()) out += (out.empty() ? "" : " ") + FormatValue(e, TypeDesc{Kind::Float});
+    for (const Value& e : value.as<Value::List>()) {
+      if (!out.empty()) out += ' ';
+      out += FormatValue(e, TypeDesc{Kind::Float});
+    }
     return out;
   }
   if (value.is<Value::List>()) {
@@ -149,8 +152,14 @@ bool Indexable(const TypeDesc& desc) { return desc.kind == Kind::List || desc.ki
 std::string Prefix(const FieldPath& path, size_t steps) {
   std::string out = path.type->name;
   for (size_t i = 0; i < steps; ++i) {
-    if (const auto* name = std::get_if<std::string>(&path.steps[i])) out += "." + *name;
-    else out += "[" + std::to_string(std::get<size_t>(path.steps[i])) + "]";
+    if (const auto* name = std::get_if<std::string>(&path.steps[i])) {
+      out += '.';
+      out += *name;
+    } else {
+      out += '[';
+      out += std::to_string(std::get<size_t>(path.steps[i]));
+      out += ']';
+    }
   }
   return out;
 }

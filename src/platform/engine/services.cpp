@@ -97,7 +97,10 @@ int ByName(std::string_view name) {
 
 std::string Names() {
   std::string out;
-  for (const auto& [n, code] : kNamed) out += (out.empty() ? "" : "|") + std::string(n);
+  for (const auto& [n, code] : kNamed) {
+    if (!out.empty()) out += '|';
+    out += n;
+  }
   return out;
 }
 
