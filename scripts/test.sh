@@ -8,20 +8,24 @@ jobs=${HB_JOBS:-$(nproc)}
 # A compiler cache, where the machine has one, makes rebuilds of unchanged files free.
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# The checked builds compile at -O1 with line tables only: about half the compile time of -O2 -g,
+# and what the sanitizers' reports need (functions, files and lines).
+checked=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 asan="$root/build/asan"
-cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_SANITIZE=address,undefined \
+cmake -S "$root" -B "$asan" -G Ninja "${checked[@]}" -DHB_SANITIZE=address,undefined \
   -DHB_BENCH=OFF -DHB_TSAN_ONLY=OFF "${launcher[@]}" > /dev/null
 ninja -C "$asan" -j "$jobs"
 
 tsan="$root/build/tsan"
-cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_SANITIZE=thread \
+cmake -S "$root" -B "$tsan" -G Ninja "${checked[@]}" -DHB_SANITIZE=thread \
   -DHB_BENCH=OFF -DHB_TSAN_ONLY=ON "${launcher[@]}" > /dev/null
 ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests analytics_tests net_tests
 
 # The fuzz targets (clang, libFuzzer, ASan and UBSan) in a build of their own.
 fuzz="$root/build/fuzz"
-cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+cmake -S "$root" -B "$fuzz" -G Ninja "${checked[@]}" -DHB_FUZZ=ON -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DHB_TESTS=OFF -DHB_BENCH=OFF -DHB_WINDOW=OFF "${launcher[@]}" > /dev/null
 ninja -C "$fuzz" -j "$jobs"
 

@@ -176,7 +176,10 @@ TEST_F(ConsoleTest, CommandsThatCannotRunFailAndTheScriptGoesOn) {
                  Case{"frame 3e9", "usage: frame"}, Case{"wait 1e300", "usage: wait"},
                  Case{"prefs.int K 1e300", "usage: prefs.int"}, Case{"prefs.int K 2147483648", "usage: prefs.int"},
                  Case{"prefs.float K 1e300", "usage: prefs.float"}, Case{"timescale 1e300", "usage: timescale"},
-                 Case{"clock.advance 9e9", "usage: clock.advance"}, Case{"touch 1 1 0 0 1e9", "usage: touch"}}) {
+                 Case{"clock.advance 9e9", "usage: clock.advance"}, Case{"touch 1 1 0 0 1e9", "usage: touch"},
+                 Case{"seed 1e300", "usage: seed"}, Case{"load 1e300", "could not be loaded"},
+                 Case{"expect visible /Root#1e300 on", "bad child index"}, Case{"expect scene 1e300", "expected 1e300"},
+                 Case{"expect log.count \"x\" 1e300", "expected 1e+300"}}) {
     int before = console_->failed();
     std::string out = Run(c.line);
     EXPECT_EQ(console_->failed(), before + 1) << c.line;

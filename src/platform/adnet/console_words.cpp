@@ -50,9 +50,7 @@ class Words : public std::enable_shared_from_this<Words> {
   bool Seconds(const std::string& word, double& out) const { return console_.ParseNumber(word, out) && out >= 0; }
   bool Count(const std::string& word, int& out) const {
     double n;
-    if (!console_.ParseNumber(word, n) || n != std::floor(n)) return false;
-    out = int(n);
-    return true;
+    return console_.ParseNumber(word, n) && console::Console::WholeInt(n, out);
   }
 
   void AddCommands() {

@@ -59,9 +59,7 @@ class Words : public std::enable_shared_from_this<Words> {
 
   bool Count(const std::string& word, int& out) const {
     double n;
-    if (!console_.ParseNumber(word, n) || n != std::floor(n) || n < 0) return false;
-    out = int(n);
-    return true;
+    return console_.ParseNumber(word, n) && n >= 0 && console::Console::WholeInt(n, out);
   }
 
   void AddCommands() {

@@ -34,7 +34,7 @@ std::string ValueText(const Line& l, size_t first) {
 void Console::AddBuiltins() {
   AddCommand("seed", [this](const Line& l) {
     double n;
-    if (l.words.size() != 2 || !ParseNumber(l.words[1], n)) return Usage("seed N");
+    if (l.words.size() != 2 || !ParseNumber(l.words[1], n) || !(std::fabs(n) < 9e18)) return Usage("seed N");
     engine_.random.Seed(uint32_t(int64_t(n)));
     return Outcome::Done();
   });
@@ -66,7 +66,9 @@ void Console::AddBuiltins() {
   AddCommand("load", [this](const Line& l) {
     if (l.words.size() != 2) return Usage("load SCENE");
     double index;
-    bool ok = ParseNumber(l.words[1], index) ? engine_.LoadSceneNow(int(index)) : engine_.LoadSceneNow(l.words[1]);
+    int number = -1;
+    bool ok = ParseNumber(l.words[1], index) ? WholeInt(index, number) && engine_.LoadSceneNow(number)
+                                             : engine_.LoadSceneNow(l.words[1]);
     if (!ok) return Outcome::Error("scene " + l.words[1] + " could not be loaded (see the log)");
     RunFrames(1);
     return Outcome::Done();

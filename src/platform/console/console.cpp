@@ -1,6 +1,7 @@
 #include "platform/console/console.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <sstream>
 
@@ -100,6 +101,12 @@ bool Console::ParseNumber(const std::string& word, double& out) const {
   char* end = nullptr;
   out = std::strtod(word.c_str(), &end);
   return end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+bool Console::WholeInt(double v, int& out) {
+  if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) || v != std::floor(v)) return false;
+  out = int(v);
+  return true;
 }
 
 bool Console::ParseBool(const std::string& word, bool& out) {
@@ -262,7 +269,8 @@ GameObject* Console::ResolveRef(const std::string& ref, std::string& error, bool
     size_t next = ref.find('#', hash + 1);
     std::string k = ref.substr(hash + 1, next == std::string::npos ? std::string::npos : next - hash - 1);
     double index = 0;
-    if (!ParseNumber(k, index) || index < 0 || index != std::floor(index)) return error = "bad child index in " + ref, nullptr;
+    if (!ParseNumber(k, index) || index < 0 || index > 1e9 || index != std::floor(index))
+      return error = "bad child index in " + ref, nullptr;
     GameObject* child = object->child(size_t(index));
     if (!child) return error = object->Path() + " has no child " + k, nullptr;
     object = child;

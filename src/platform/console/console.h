@@ -80,6 +80,8 @@ class Console {
   engine::Component* ComponentOn(engine::GameObject& object, const std::string& type, std::string& error) const;
   bool ParseNumber(const std::string& word, double& out) const;
   static bool ParseBool(const std::string& word, bool& out);
+  // True when V is a whole number an int holds; a huge or fractional number is never cast.
+  static bool WholeInt(double v, int& out);
   // Parses a field path and finds the component it starts at (the first of its type; none
   // for a class-wide field).
   bool ResolvePath(const std::string& text, engine::FieldPath& path, engine::Component*& root, std::string& error);

@@ -287,7 +287,9 @@ void Console::AddExpectations() {
     if (l.words.size() != 3) return Usage("scene INDEX|NAME");
     double index;
     std::string got = std::to_string(engine_.activeSceneIndex()) + " (" + engine_.activeSceneName() + ")";
-    if (ParseNumber(l.words[2], index)) return Compare(engine_.activeSceneIndex() == int(index), l.words[2], got);
+    int number = -1;
+    if (ParseNumber(l.words[2], index))
+      return Compare(WholeInt(index, number) && engine_.activeSceneIndex() == number, l.words[2], got);
     return Compare(engine_.activeSceneName() == l.words[2], l.words[2], got);
   });
 
@@ -314,7 +316,7 @@ void Console::AddExpectations() {
     if (l.words.size() != 4 || !ParseNumber(l.words[3], want)) return Usage("log.count \"LINE\" N");
     int n = 0;
     for (const std::string& s : linesSinceMark()) n += s == l.words[2];
-    return Compare(n == int(want), Num(want), Num(n));
+    return Compare(double(n) == want, Num(want), Num(n));
   });
   AddExpectation("log.lines", [this, linesSinceMark](const Line& l) {
     double want;
@@ -471,7 +473,7 @@ void Console::AddExpectations() {
 
   AddExpectation("material", [this](const Line& l) {
     double slot;
-    if (l.words.size() != 5 || !ParseNumber(l.words[3], slot) || slot < 0 || slot != std::floor(slot))
+    if (l.words.size() != 5 || !ParseNumber(l.words[3], slot) || slot < 0 || slot > 1e9 || slot != std::floor(slot))
       return Usage("material REF SLOT Type.Field");
     std::string err;
     GameObject* o = ResolveRef(l.words[2], err);
