@@ -47,11 +47,16 @@ TEST(AnalyticsSdk, TheDependencyCheckCompletesOnTheWorkerAndTheMainThreadHearsOf
   const std::thread::id main = std::this_thread::get_id();
   std::atomic<bool> onWorker{false};
   std::atomic<int> onMain{0};
+  // Held until the clock moves, so both continuations are attached while the check still runs.
+  phone.service.SetDependencyLatency(0.01);
   TaskOf<DependencyStatus> check = App::CheckAndFixDependenciesAsync();
   check.ContinueWith([&](const TaskOf<DependencyStatus>& t) {
     onWorker = std::this_thread::get_id() != main && t.Result() == DependencyStatus::Available;
   });
   check.ContinueWithOnMainThread([&](const TaskOf<DependencyStatus>&) { onMain += std::this_thread::get_id() == main; });
+  EXPECT_FALSE(check.IsCompleted());
+  phone.clock += 0.02;
+  phone.service.Tick(phone.clock);
   phone.service.WaitIdle();
   EXPECT_TRUE(check.IsCompleted());
   EXPECT_FALSE(check.IsCanceled() || check.IsFaulted());
