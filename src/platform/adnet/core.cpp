@@ -85,8 +85,23 @@ ResponseInfo Core::NextResponseLocked(const std::string& unit) {
   return {"adnet-" + std::to_string(++fills), unit, std::string(kMainClassName)};
 }
 
+void Core::NoteResultLocked(const std::string& unit, const Outcome& outcome) {
+  UnitRecord& record = units[unit];
+  LoadResult result;
+  result.time = now;
+  if (outcome.response) {
+    ++record.fills;
+  } else {
+    ++record.failures;
+    result.kind = outcome.error ? LoadResult::Kind::Failed : LoadResult::Kind::Empty;
+    if (outcome.error) result.error = outcome.error->GetMessage();
+  }
+  record.last = std::move(result);
+}
+
 Outcome Core::DecideLoadLocked(const std::string& unit) {
   ++requests[unit];
+  ++units[unit].requests;
   requestOrder.push_back(unit);
   auto rule = fillByUnit.find(unit);
   const FillRule& plan = rule != fillByUnit.end() ? rule->second : fillEveryUnit;

@@ -111,7 +111,12 @@ class Core {
   int formLoads = 0;
   std::vector<std::string> requestOrder;  // loads of this and other networks, in order
 
-  std::map<std::string, ScreenOrientation, std::less<>> appOpenOrientation;  // of the latest load per unit
+  std::map<std::string, ScreenOrientation, std::less<>> appOpenOrientation;
+
+  // Since the start; never reset by a mark.
+  std::map<std::string, UnitRecord, std::less<>> units;
+  // A load result for UNIT reached the game.
+  void NoteResultLocked(const std::string& unit, const Outcome& outcome);  // of the latest load per unit
 
  private:
   const Hooks hooks_;

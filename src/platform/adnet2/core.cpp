@@ -77,8 +77,16 @@ void Core::NoteLoad(const std::string& placement) const {
   if (hooks_.onLoadRequested) hooks_.onLoadRequested(placement);
 }
 
+void Core::NoteAnswerLocked(const std::string& placement, std::optional<std::string> error) {
+  PlacementRecord& record = placements[placement];
+  ++(error ? record.failures : record.fills);
+  record.lastError = std::move(error);
+  record.lastAnswerTime = now;
+}
+
 bool Core::DecideLoadLocked(const std::string& placement) {
   ++loads[placement];
+  ++placements[placement].loads;
   if (!initialized) return false;
   auto rule = fillByPlacement.find(placement);
   return rule != fillByPlacement.end() ? rule->second : fillEveryPlacement;

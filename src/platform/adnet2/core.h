@@ -75,6 +75,10 @@ class Core {
   BannerPosition bannerPosition = BannerPosition::BottomCenter;
   Advertisement::Banner::Options bannerOptions;
 
+  // Since the start; never reset by a mark (fill and ready are filled in when read).
+  std::map<std::string, PlacementRecord, std::less<>> placements;
+  void NoteAnswerLocked(const std::string& placement, std::optional<std::string> error);
+
   // Since the last mark.
   std::map<std::string, int, std::less<>> loads;
   std::map<std::string, int, std::less<>> shows;
