@@ -307,7 +307,6 @@ struct World::Impl {
   void ApplyForces();
   void PostStep(float dt);
   void ScanContacts();
-  void Deliver();
 
   // --- contacts -------------------------------------------------------------------------
   struct Tracked {
@@ -318,12 +317,6 @@ struct World::Impl {
     GameObject* first;
     GameObject* second;
     bool seen;
-  };
-  enum class EventKind { Enter, Exit, Collide };
-  struct Event {
-    EventKind kind;
-    GameObject* a;
-    GameObject* b;
   };
   using ObjectPair = std::pair<GameObject*, GameObject*>;
   static ObjectPair KeyOf(const Tracked& t) {
@@ -362,7 +355,6 @@ struct World::Impl {
 
   std::vector<Tracked> tracked;
   std::map<ObjectPair, int> triggerCount, touchCount;
-  std::vector<Event> events;
 };
 
 World::Impl::~Impl() {
@@ -825,7 +817,9 @@ void World::Impl::PostStep(float dt) {
 void World::Impl::Acquire(const Tracked& t) {
   ObjectPair key = KeyOf(t);
   int& n = (t.trigger ? triggerCount : touchCount)[key];
-  if (++n == 1) events.push_back({t.trigger ? EventKind::Enter : EventKind::Collide, t.first, t.second});
+  if (++n != 1) return;
+  if (t.trigger) engine.contacts.QueueEnter(*t.first, *t.second);
+  else engine.contacts.QueueCollide(*t.first, *t.second);
 }
 
 void World::Impl::Release(const Tracked& t) {
@@ -833,7 +827,7 @@ void World::Impl::Release(const Tracked& t) {
   auto it = counts.find(KeyOf(t));
   if (it == counts.end() || --it->second > 0) return;
   counts.erase(it);
-  if (t.trigger) events.push_back({EventKind::Exit, t.first, t.second});
+  if (t.trigger) engine.contacts.QueueExit(*t.first, *t.second);
 }
 
 void World::Impl::ScanContacts() {
@@ -895,26 +889,8 @@ void World::Impl::ScanContacts() {
   }
 }
 
-void World::Impl::Deliver() {
-  std::vector<Event> batch;
-  batch.swap(events);
-  auto alive = [](const GameObject* o) { return o->activeInHierarchy() && !o->removed(); };
-  for (const Event& e : batch) {
-    switch (e.kind) {
-      case EventKind::Exit: engine.contacts.Exit(*e.a, *e.b); break;
-      case EventKind::Enter:
-        // An earlier callback of this step may have hidden one of them, which ended the contact.
-        if (alive(e.a) && alive(e.b) && triggerCount.count({e.a, e.b})) engine.contacts.Enter(*e.a, *e.b);
-        break;
-      case EventKind::Collide:
-        if (alive(e.a) && alive(e.b)) engine.contacts.Collide(*e.a, *e.b);
-        break;
-    }
-  }
-}
-
-// Ends the pairs of a collision object that is gone. The exits are queued for Deliver; the
-// contact model ignores those whose contact ended already when the object was hidden.
+// Ends the pairs of a collision object that is gone; the contact model delivers the exits after
+// the next step, and drops those whose contact ended already when the object was hidden.
 void World::Impl::DropPairs(const btCollisionObject* o) {
   std::vector<Tracked> ended;
   std::erase_if(tracked, [&](const Tracked& t) {
@@ -987,10 +963,7 @@ size_t World::trackedContacts() const { return impl_->triggerCount.size() + impl
 
 size_t World::constraintCount() const { return size_t(impl_->world.getNumConstraints()); }
 
-void World::BeforeFrame() {
-  impl_->Refresh();
-  impl_->Deliver();
-}
+void World::BeforeFrame() { impl_->Refresh(); }
 
 void World::PhysicsStep(float dt) {
   Impl& m = *impl_;
@@ -1005,7 +978,6 @@ void World::PhysicsStep(float dt) {
   }
   m.PostStep(h);
   m.ScanContacts();
-  m.Deliver();
 }
 
 void World::Attach(Rigidbody* body) {
@@ -1017,7 +989,6 @@ void World::Attach(Rigidbody* body) {
 void World::Detach(Rigidbody* body) {
   EraseValue(impl_->rigidbodies, body);
   impl_->RemoveBody(body);
-  impl_->Deliver();
 }
 
 void World::Attach(Collider* collider) {
@@ -1039,7 +1010,6 @@ void World::Detach(Collider* collider) {
     m.dirty = true;
   }
   if (p.volume) m.DestroyVolume(p.volume);
-  m.Deliver();
 }
 
 void World::Attach(WheelCollider* wheel) {
