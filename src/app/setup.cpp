@@ -1,5 +1,6 @@
 #include "app/setup.h"
 
+#include "game/ads/AdInspectorWords.h"
 #include "game/GameTypes.h"
 #include "game/missions/DrivingBot.h"
 #include "platform/adnet/console_words.h"
@@ -63,6 +64,7 @@ void Session::AddConsoleWords(console::Console& console) {
   adnet2::AddAdnet2Words(console, ads2_->simulator());
   analytics_sdk::AddAnalyticsWords(console, analytics_->service());
   terrain::AddTerrainWords(console);
+  AddInspectorWords(console);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;
     if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))
