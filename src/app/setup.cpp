@@ -8,6 +8,7 @@
 #include "platform/adnet2/engine_link.h"
 #include "platform/analytics_sdk/console_words.h"
 #include "platform/analytics_sdk/engine_link.h"
+#include "platform/console/reload_words.h"
 #include "platform/engine/builtin.h"
 #include "platform/net/console_words.h"
 #include "platform/net/http_client.h"
@@ -38,7 +39,8 @@ Session::Session(engine::Engine& engine, const Options& options)
         ads_->simulator().NoteRequest("adnet2:" + placement);
       })),
       analytics_(std::make_unique<analytics_sdk::EngineLink>(engine, options.headless)),
-      http_(net::HttpClient::Install(engine)) {
+      http_(net::HttpClient::Install(engine)),
+      reload_(engine::SceneReload::Install(engine)) {
   http_->SetPaceFrames(options.headless);
   http_->SetLoopbackOnly(options.headless);
   if (options.bot) SetBotEnabled(engine, true);
@@ -63,6 +65,7 @@ void Session::AddConsoleWords(console::Console& console) {
   adnet2::AddAdnet2Words(console, ads2_->simulator());
   analytics_sdk::AddAnalyticsWords(console, analytics_->service());
   terrain::AddTerrainWords(console);
+  console::AddReloadWords(console, *reload_);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;
     if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))

@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_reload.h"
 
 namespace adnet {
 class EngineLink;
@@ -44,6 +45,7 @@ class Session {
   std::unique_ptr<adnet2::EngineLink> ads2_;              // the simulated secondary ad network
   std::unique_ptr<analytics_sdk::EngineLink> analytics_;  // the analytics and messaging SDK
   std::unique_ptr<net::HttpClient> http_;                // HTTP for the promotion handlers
+  std::unique_ptr<engine::SceneReload> reload_;          // F5 and `reload`: the open scene from its file again
 };
 
 }  // namespace app

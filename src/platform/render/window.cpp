@@ -13,6 +13,7 @@
 
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_reload.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/audio.h"
 #include "platform/render/batch.h"
@@ -22,6 +23,7 @@
 #include "platform/render/font.h"
 #include "platform/render/gl.h"
 #include "platform/render/layout.h"
+#include "platform/render/reload_overlay.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/touch.h"
 #include "platform/render/ui_draw.h"
@@ -385,6 +387,10 @@ void DesktopWindow::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     return;
   }
   if (down && !key.repeat && code == SDL_SCANCODE_F12) screenshotRequested_ = true;
+  if (down && !key.repeat && code == SDL_SCANCODE_F5) {  // between frames: the scene can be replaced here
+    if (engine::SceneReload* reload = engine::SceneReload::Of(engine_)) reload->Reload();
+    return;
+  }
   if (code == SDL_SCANCODE_T) {
     tilting_ = down;
     if (!down) engine_.input.acceleration = {0, 0, -1};
@@ -471,6 +477,8 @@ void DesktopWindow::Draw() {
   DrawControls(engine_, *batch_, *text_);
   DrawUi(nodes, ui_, *batch_, *text_);
   ads_.Draw(*batch_, *text_, drawable_, engine_.time.realtimeSinceStartup());
+  if (const engine::SceneReload* reload = engine::SceneReload::Of(engine_))
+    DrawReloadError(reload->error(), drawable_, *batch_, *text_);
   if (consoleOpen_) DrawConsole(editor_, transcript_, drawable_, *batch_, *monoText_, engine_.time.realtimeSinceStartup());
   batch_->End();
 }
