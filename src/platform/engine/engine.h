@@ -17,6 +17,7 @@
 #include "platform/engine/contacts.h"
 #include "platform/engine/coroutine.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scene_files.h"
 #include "platform/engine/services.h"
 #include "platform/engine/settings_store.h"
 
@@ -106,6 +107,7 @@ class Engine {
   Random random;
   Dispatcher dispatcher;
   ContactModel contacts{*this};
+  SceneFiles sceneFiles;  // parsed once per run; Forget(path) makes the next load read the file again
   SettingsStore& prefs() { return *prefs_; }
   const Options& options() const { return options_; }
 
