@@ -137,6 +137,23 @@ TEST_F(SceneReloadTest, AnEditedSceneFileShowsAtOnceAndKeptObjectsStay) {
   EXPECT_EQ(reload_->reloads(), 1);
 }
 
+// Loads keep parsed scene files by time and size; a reload reads the file whatever they say.
+TEST_F(SceneReloadTest, AnEditOfTheSameSizeAndTimeStillShows) {
+  OpenLevel();
+  fs::file_time_type time = fs::last_write_time(scene_);
+  json edited = original_;
+  (*ComponentOf(*Find(edited["objects"], kTitle), "Text"))["text"] = "MISSIO2";
+  std::string text = edited.dump(), before = original_.dump();
+  ASSERT_EQ(text.size(), before.size());
+  Write(before);  // the same bytes as parsed, so the copy the load kept is that of this text
+  fs::last_write_time(scene_, time);
+  ASSERT_TRUE(eng_->LoadSceneNow(2));
+  Write(text);
+  fs::last_write_time(scene_, time);
+  ASSERT_TRUE(reload_->Reload()) << reload_->error();
+  EXPECT_EQ(TitleText(), "MISSIO2");
+}
+
 TEST_F(SceneReloadTest, ABrokenFileLeavesTheOpenSceneRunningWithItsError) {
   OpenLevel();
   json unknownField = original_;

@@ -73,6 +73,7 @@ bool SceneReload::Reload() {
     Log::Warning("scene reload: " + error_);
     return false;
   }
+  engine_.sceneFiles.Forget(entry.file);  // an edit in the same second and size as the kept copy still shows
   size_t logFrom = Log::Count();
   if (engine_.LoadSceneNow(index)) {
     ++reloads_;
