@@ -8,7 +8,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/render/gamepads.h"
+#include "platform/ui/pad_navigator.h"
 #include "platform/vehicle/pad_driving.h"
+#include "scene_folder.h"
 
 namespace {
 
@@ -95,6 +97,70 @@ TEST_F(GamepadsTest, APluggedInControllerDrivesAndPressesUntilItIsPulledOut) {
   EXPECT_EQ(in.throttle, 0);  // nothing stays held by a pad that is gone
   EXPECT_FALSE(in.handbrake);
   EXPECT_FALSE(pad().Held(PadButton::A));
+}
+
+// A HUD button at the top left that opens a panel of two buttons side by side.
+const char* kPanels = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}],
+   "children": [
+     {"name": "Pause", "components": [
+        {"type": "RectTransform", "anchoredPosition": [-500, 300], "sizeDelta": [100, 60]}, {"type": "Image"},
+        {"type": "Button"}]},
+     {"name": "Panel", "active": false, "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}],
+      "children": [
+        {"name": "Left", "components": [
+           {"type": "RectTransform", "anchoredPosition": [-150, 0], "sizeDelta": [200, 80]}, {"type": "Image"},
+           {"type": "Button"}]},
+        {"name": "Right", "components": [
+           {"type": "RectTransform", "anchoredPosition": [150, 0], "sizeDelta": [200, 80]}, {"type": "Image"},
+           {"type": "Button"}]}]}]}
+]})";
+
+// SDL's events from a plugged-in controller, through the engine's pad, press the panel's buttons.
+TEST_F(GamepadsTest, ControllerEventsMoveTheFocusAndPressPanelButtons) {
+  ui_test::SceneFolder folder(kPanels);
+  pads_.reset();
+  eng_ = folder.Load();
+  ASSERT_TRUE(eng_);
+  pads_ = std::make_unique<render::Gamepads>(*eng_);
+  auto navigator = ui::PadNavigator::Install(*eng_);
+  navigator->startOps = {"PauesGame"};
+  std::vector<std::string> clicks;
+  for (const char* name : {"/Canvas/Pause", "/Canvas/Panel/Left", "/Canvas/Panel/Right"}) {
+    engine::Button* b = eng_->FindPath(name)->GetComponent<engine::Button>();
+    b->onClick.AddListener([&clicks, name] { clicks.push_back(name); });
+  }
+  engine::Button* pause = eng_->FindPath("/Canvas/Pause")->GetComponent<engine::Button>();
+  pause->onClick.persistent.push_back({nullptr, "PauseGame", "PauesGame", {}});  // what Start looks for
+  pause->onClick.AddListener([this] { eng_->FindPath("/Canvas/Panel")->SetActive(true); });
+  auto press = [&](SDL_GameControllerButton button) {
+    Button(button, true);
+    Button(button, false);
+    eng_->RunFrame(0.02);
+  };
+
+  PlugIn();
+  press(SDL_CONTROLLER_BUTTON_A);  // only the HUD shows: its button has the focus
+  EXPECT_EQ(clicks, (std::vector<std::string>{"/Canvas/Pause"}));
+  eng_->RunFrame(0.02);  // the panel that opened takes the focus
+  EXPECT_EQ(navigator->focused(), eng_->FindPath("/Canvas/Panel/Left")->GetComponent<engine::Button>());
+  press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(clicks.back(), "/Canvas/Panel/Right");
+  press(SDL_CONTROLLER_BUTTON_START);  // the panel has no pause button: Start presses nothing
+  EXPECT_EQ(clicks.size(), 2u);
+  eng_->FindPath("/Canvas/Panel")->SetActive(false);
+  press(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(clicks.back(), "/Canvas/Pause");
+
+  SDL_JoystickDetachVirtual(device_);
+  device_ = -1;
+  Pump();
+  eng_->RunFrame(0.02);
+  EXPECT_EQ(navigator->focused(), nullptr);
+  navigator.reset();
+  pads_.reset();
 }
 
 }  // namespace
