@@ -121,7 +121,8 @@ void PadNavigator::BeforeFrame() {
   // A panel shown anew starts at its first button, even where the old focus was kept in it.
   if (panel != panel_ || std::find(panel.begin(), panel.end(), focus_) == panel.end()) focus_ = nullptr;
   panel_ = panel;
-  if (!pad.inUse) return;
+  // In the background (a full-screen ad is up) nothing under it takes a press.
+  if (!pad.inUse || engine_.app.paused()) return;
   if (!focus_ && !panel.empty()) focus_ = panel.front();
 
   const uint64_t frame = engine_.time.frameCount();
