@@ -421,8 +421,7 @@ def vehicle():
                  {"type": "Animator", "controller": "hook_lock", "enabled": False},
                  {"type": "MeshRenderer", "mesh": "sphere", "materials": [{"color": [0.2, 0.2, 0.2, 1]}]}]}]),
         cube("Arrow", (0, 3.2, 0.5), (0.6, 0.6, 1.2), [1, 0.8, 0.1, 1], mesh="arrow"),
-        {"name": "Camera1", "active": False, "position": [0, 1.6, 0.9], "components": [{"type": "Camera", "fieldOfView": 70, "depth": 1}]},
-        {"name": "Camera2", "active": False, "position": [0, 22, -6], "euler": [70, 0, 0], "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1}]},
+    ] + view_cameras() + [
         {"name": "CameraView", "active": False, "position": [7, 2.5, -4], "euler": [12, -60, 0], "components": [{"type": "Camera", "fieldOfView": 50, "depth": 2}]},
     ]
     models = {"frontLeftModel": "WheelFL", "frontRightModel": "WheelFR", "rearLeftModel": "WheelRL", "rearRightModel": "WheelRR"}
@@ -435,6 +434,28 @@ def vehicle():
         gp,
         {"type": "TowHitch", "hitchPoint": list(TRUCK_HITCH), "carHook": list(CAR_HOOK)},
     ] + vehicle_extras(), "children": children + vehicle_extra_children()})
+
+
+# --- the cameras -------------------------------------------------------------------------------
+def chase_camera():
+    """The package's chase camera: close behind, quick to swing back after a turn (settled within a
+    second), and pulled back over the tow car once it hangs behind, so both stay in view."""
+    return {"name": "DromoCamera", "position": [0, 4, -20], "components": [
+        {"type": "Camera", "fieldOfView": 60, "farClip": 1500},
+        {"type": "ChaseCamera", "target": "/Vehicle", "distance": 7.5, "height": 3.0, "lookHeight": 1.6,
+         "followDamping": 9, "rotationDamping": 6, "speedFieldOfView": 8,
+         "trailers": ["/TowCars/Car%d" % n for n in range(1, 8)], "trailerReach": 12, "trailerHeight": 0.45}]}
+
+
+def view_cameras():
+    """CameraChange's other two views: over the hood (the road ahead from the driver's height) and from
+    high above, looking ahead of the pickup so the next turns are on screen."""
+    return [
+        {"name": "Camera1", "active": False, "position": [0, 1.45, 1.2], "euler": [6, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 68, "nearClip": 0.1, "depth": 1}]},
+        {"name": "Camera2", "active": False, "position": [0, 42, -14], "euler": [68, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 55, "farClip": 1500, "depth": 1}]},
+    ]
 
 
 # --- the garage's pickups on the player's vehicle -------------------------------------------------
@@ -659,8 +680,7 @@ def scene():
     rng = random.Random(7)
     return {"objects": [
         {"name": "Sun", "euler": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.1}]},
-        {"name": "DromoCamera", "position": [0, 4, -20], "components": [
-            {"type": "Camera", "fieldOfView": 60, "farClip": 1500}, {"type": "ChaseCamera", "target": "/Vehicle"}]},
+        chase_camera(),
         terrain(), water(), bridge(), roads(), farmyard(), fences(), trees(rng), boundary(), windmill(), water_wheel(),
         {"name": "Levels", "children": [level_root(k, lv) for k, lv in enumerate(LEVELS)]},
         tow_cars(),
