@@ -7,8 +7,9 @@
 //   if (render::DisplayAvailable()) return render::RunWindow(engine, console, transcript, options);
 //
 // Keys: F11 fullscreen, ` console, F9 the inspector panel (when there is one), T (held) tilts
-// the device after the mouse, F12 a screenshot into the data folder. Everything else reaches
-// engine.input as SDL scancodes.
+// the device after the mouse, F12 a screenshot into the data folder, F5 reloads the open scene
+// from its file (engine::SceneReload) and shows why when it does not load. Everything else
+// reaches engine.input as SDL scancodes.
 #pragma once
 #include <filesystem>
 #include <functional>
