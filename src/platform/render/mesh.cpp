@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace render {
 namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-constexpr float kPi = std::numbers::pi_v<float>;
+using engine::kPi;
 
 class Builder {
  public:

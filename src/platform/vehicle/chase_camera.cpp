@@ -10,16 +10,11 @@ namespace vehicle {
 namespace {
 
 using engine::Vec3;
+using engine::Wrap180;
 
 constexpr float kSnapDistance = 50;  // a target further than this from its place was moved, not driven
 
-float HeadingOf(Vec3 forward) { return std::atan2(forward.x, forward.z) * 180 / 3.14159265f; }
-
-float Wrap180(float a) {
-  while (a > 180) a -= 360;
-  while (a < -180) a += 360;
-  return a;
-}
+float HeadingOf(Vec3 forward) { return std::atan2(forward.x, forward.z) * 180 / engine::kPi; }
 
 }  // namespace
 
@@ -43,7 +38,7 @@ void ChaseCamera::Place(float dt) {
   Vec3 forward = t->forward();
   float wanted = std::abs(forward.x) + std::abs(forward.z) > 1e-4f ? HeadingOf(forward) : heading_;
   auto offsetFor = [&](float heading) {
-    float rad = heading * 3.14159265f / 180;
+    float rad = heading * engine::kPi / 180;
     return -Vec3(std::sin(rad), 0, std::cos(rad)) * distance + Vec3(0, height, 0);
   };
   Vec3 origin = t->position();
