@@ -18,14 +18,14 @@
 #include "platform/render/batch.h"
 #include "platform/render/console_overlay.h"
 #include "platform/render/controls_overlay.h"
-#include "platform/render/engine_sound.h"
+#include "platform/vehicle/engine_sound.h"
 #include "platform/render/font.h"
 #include "platform/render/gl.h"
-#include "platform/render/layout.h"
+#include "platform/ui/layout.h"
 #include "platform/render/scene_renderer.h"
-#include "platform/render/touch.h"
+#include "platform/ui/touch.h"
 #include "platform/render/ui_draw.h"
-#include "platform/render/ui_input.h"
+#include "platform/ui/ui_input.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -107,8 +107,8 @@ class DesktopWindow : public engine::FrameHook {
   std::unique_ptr<TextPainter> text_, monoText_;
   std::unique_ptr<SceneRenderer> scene_;
 
-  TouchTracker touches_;
-  UiPointer ui_;
+  ui::TouchTracker touches_;
+  ui::UiPointer ui_;
   std::vector<PointerEvent> pending_;
   std::optional<bool> pauseRequest_;
   bool minimized_ = false;
@@ -124,7 +124,7 @@ class DesktopWindow : public engine::FrameHook {
   int consoleLine_ = 0;
   bool executing_ = false;  // a console command runs frames of its own: nothing is drawn then
 
-  Mixer mixer_;
+  ui::Mixer mixer_;
   ClipBank clips_;
   std::unique_ptr<AudioDevice> audio_;
 
@@ -412,7 +412,7 @@ void DesktopWindow::BeforeFrame() {
     ui_.Forget();
   }
   adCovered_ = ads_.covering();
-  std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   ui_.Revalidate(nodes);
   for (const PointerEvent& ev : pending_) {
     if (ads_.covering()) {
@@ -424,7 +424,7 @@ void DesktopWindow::BeforeFrame() {
       case PointerEvent::Kind::Down:
         touches_.Down(ev.source, ev.position);
         ui_.Press(ev.source, ev.position, nodes);
-        nodes = LayoutUi(engine_, drawable_);  // a press may change what is shown
+        nodes = ui::LayoutUi(engine_, drawable_);  // a press may change what is shown
         break;
       case PointerEvent::Kind::Move:
         touches_.Move(ev.source, ev.position);
@@ -433,14 +433,14 @@ void DesktopWindow::BeforeFrame() {
       case PointerEvent::Kind::Up:
         touches_.Up(ev.source, ev.position);
         ui_.Release(ev.source, ev.position, nodes);
-        nodes = LayoutUi(engine_, drawable_);
+        nodes = ui::LayoutUi(engine_, drawable_);
         break;
     }
   }
   pending_.clear();
   engine_.input.touches = touches_.Frame();
-  bool over = mouseInside_ && HitTest(nodes, mouse_) >= 0;
-  for (const engine::Touch& t : engine_.input.touches) over = over || HitTest(nodes, t.position) >= 0;
+  bool over = mouseInside_ && ui::HitTest(nodes, mouse_) >= 0;
+  for (const engine::Touch& t : engine_.input.touches) over = over || ui::HitTest(nodes, t.position) >= 0;
   engine_.input.pointerOverUI = over;
   if (tilting_ && mouseInside_) {
     // The mouse's place in the window is the tilt: the centre is flat, the edges about 60 degrees.
@@ -466,7 +466,7 @@ void DesktopWindow::SceneUnloading() {
 void DesktopWindow::Draw() {
   RefreshSize();
   scene_->Draw(engine_, drawable_);
-  std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   batch_->Begin(drawable_);
   DrawControls(engine_, *batch_, *text_);
   DrawUi(nodes, ui_, *batch_, *text_);
@@ -488,7 +488,7 @@ void DesktopWindow::UpdateSound() {
   // The player's engine, silent while the game is frozen (paused, level over) or in the background.
   const vehicle::VehicleController* car = vehicle::VehicleController::Active(engine_);
   if (car && car->isActiveAndEnabled() && engine_.time.timeScale() > 0.01f && !engine_.app.paused()) {
-    EngineNote note = EngineNoteFor(car->speedKmh(), car->topSpeed, car->input.throttle);
+    vehicle::EngineNote note = vehicle::EngineNoteFor(car->speedKmh(), car->topSpeed, car->input.throttle);
     mixer_.Loop(kEngineLoop, clips_.Get("engine_loop"), note.volume, note.pitch);
   }
   mixer_.EndLoops();

@@ -1,11 +1,10 @@
 // Pointers on the widgets: touches and their phases, button clicks, slider drags, hit tests.
 #include <gtest/gtest.h>
 
-#include "platform/render/layout.h"
-#include "platform/render/touch.h"
-#include "platform/render/ui_draw.h"
-#include "platform/render/ui_input.h"
-#include "types.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/ui_input.h"
+#include "scene_folder.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ std::vector<std::pair<int, TouchPhase>> Phases(const std::vector<engine::Touch>&
 }
 
 TEST(TouchTracker, ReportsEachContactFrameByFrame) {
-  render::TouchTracker tracker;
+  ui::TouchTracker tracker;
   tracker.Down(7, {10, 10});
   EXPECT_EQ(Phases(tracker.Frame()), (std::vector<std::pair<int, TouchPhase>>{{0, TouchPhase::Began}}));
   EXPECT_EQ(Phases(tracker.Frame()), (std::vector<std::pair<int, TouchPhase>>{{0, TouchPhase::Stationary}}));
@@ -41,7 +40,7 @@ TEST(TouchTracker, ReportsEachContactFrameByFrame) {
 }
 
 TEST(TouchTracker, AClickBetweenTwoFramesStillBeginsAndEnds) {
-  render::TouchTracker tracker;
+  ui::TouchTracker tracker;
   tracker.Down(1, {5, 5});
   tracker.Move(1, {6, 5});
   tracker.Up(1, {6, 5});
@@ -91,7 +90,7 @@ class UiPointerTest : public ::testing::Test {
     slider->onPointerDown.AddListener([this](float v) { events_.push_back("down " + std::to_string(int(v))); });
     slider->onValueChanged.AddListener([this](float v) { events_.push_back("value " + std::to_string(int(v))); });
     slider->onPointerUp.AddListener([this](float v) { events_.push_back("up " + std::to_string(int(v))); });
-    nodes_ = render::LayoutUi(*engine_, {1280, 720});
+    nodes_ = ui::LayoutUi(*engine_, {1280, 720});
   }
   engine::Slider* Slider() { return engine_->FindPath("/Canvas/Sound")->GetComponent<engine::Slider>(); }
   engine::Button* Button(const std::string& name) {
@@ -103,10 +102,10 @@ class UiPointerTest : public ::testing::Test {
     pointer_.Release(1, up, nodes_);
   }
 
-  render_test::SceneFolder folder_{kWidgets};
+  ui_test::SceneFolder folder_{kWidgets};
   std::unique_ptr<engine::Engine> engine_;
-  std::vector<render::UiNode> nodes_;
-  render::UiPointer pointer_;
+  std::vector<ui::UiNode> nodes_;
+  ui::UiPointer pointer_;
   std::vector<std::string> clicks_, events_;
 };
 
@@ -134,13 +133,13 @@ TEST_F(UiPointerTest, AButtonClicksWhenReleasedOverIt) {
 TEST_F(UiPointerTest, PressedLookFollowsThePointer) {
   pointer_.Press(1, {640, 360}, nodes_);
   EXPECT_TRUE(pointer_.Pressed(Button("Play")));
-  EXPECT_EQ(render::ButtonTint(*Button("Play"), true), engine::Vec4(0.78f, 0.78f, 0.78f, 1));
+  EXPECT_EQ(ui::ButtonTint(*Button("Play"), true), engine::Vec4(0.78f, 0.78f, 0.78f, 1));
   pointer_.Drag(1, {640, 500}, nodes_);
   EXPECT_FALSE(pointer_.Pressed(Button("Play"))) << "dragged off: it looks normal again";
-  EXPECT_EQ(render::ButtonTint(*Button("Locked"), false).w, 0.5f) << "a locked button is faded";
+  EXPECT_EQ(ui::ButtonTint(*Button("Locked"), false).w, 0.5f) << "a locked button is faded";
   // The button goes away between frames: the next layout no longer holds it.
   engine_->FindPath("/Canvas/Play")->SetActive(false);
-  nodes_ = render::LayoutUi(*engine_, {1280, 720});
+  nodes_ = ui::LayoutUi(*engine_, {1280, 720});
   pointer_.Revalidate(nodes_);
   pointer_.Release(1, {640, 360}, nodes_);
   EXPECT_TRUE(clicks_.empty());
@@ -163,7 +162,7 @@ TEST_F(UiPointerTest, HitTestFindsTheTopmostPointerTarget) {
     const char* object;  // nullptr: nothing
   } cases[] = {{{600, 370}, "Label"}, {{640, 560}, "Locked"}, {{1040, 360}, "Cover"}, {{50, 50}, nullptr}};
   for (const Case& c : cases) {
-    int hit = render::HitTest(nodes_, c.p);
+    int hit = ui::HitTest(nodes_, c.p);
     EXPECT_EQ(hit < 0 ? std::string("nothing") : nodes_[size_t(hit)].object->name,
               c.object ? c.object : "nothing");
   }
