@@ -479,7 +479,7 @@ void Engine::FixedSteps() {
     RunWalk(fixedUpdates_, &Component::FixedUpdate);
     for (size_t k = 0; k < hooks_.size(); ++k)
       if (FrameHook* h = hooks_[k]) h->PhysicsStep(Time::kFixedDeltaTime);
-    contacts.DeliverStays();
+    contacts.DeliverStep();
     time.inFixedStep_ = false;
   }
 }

@@ -3,6 +3,15 @@
 // A frame: posted main-thread work, input, starts, physics steps (0.02 s of game time each,
 // with their trigger and collision callbacks), updates, resumption of waiting timed sequences
 // and delayed invocations, late updates, drawing, then removals and a requested scene load.
+//
+// A physics step: fixed updates, the physics hooks, then the step's contacts, delivered once:
+// first the trigger exits (in the order the contacts ended, those ended by a body or volume
+// leaving the world first), then trigger enters and collision enters (in the order the physics
+// found them), then a trigger stay for every contact still going (in the order they began).
+// Each reaches the collider's object before the volume's. What a handler changes meanwhile
+// (hiding, removing, moving, loading) reaches the physics at the next step, and the contacts
+// it ends are delivered after that step; enters and collisions of an object hidden or removed
+// meanwhile are dropped.
 #pragma once
 #include <filesystem>
 #include <functional>
