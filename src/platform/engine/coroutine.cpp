@@ -1,3 +1,4 @@
+// The awaitables of timed sequences: each tells the scheduler what its sequence waits for.
 #include "platform/engine/coroutine.h"
 
 #include <exception>

@@ -3,6 +3,9 @@
 // A frame: posted main-thread work, input, starts, physics steps (0.02 s of game time each,
 // with their trigger and collision callbacks), updates, resumption of waiting timed sequences
 // and delayed invocations, late updates, drawing, then removals and a requested scene load.
+// Starts, fixed updates, updates and late updates take components in the order they joined the
+// running scene; one that joins during a walk waits for the next walk, and one enabled during
+// the starts is started in them when it joined after the component starting now, else next frame.
 //
 // A physics step: fixed updates, the physics hooks, then the step's contacts, delivered once:
 // first the trigger exits (in the order the contacts ended, those ended by a body or volume

@@ -1,3 +1,4 @@
+// Building an object tree from a parsed scene file, with errors that name the file and the object path.
 #include "platform/engine/scene_loader.h"
 
 #include <stdexcept>

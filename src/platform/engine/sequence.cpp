@@ -1,3 +1,4 @@
+// The timed-sequence scheduler: starting, resuming, stopping sequences; delayed invocations.
 #include "platform/engine/sequence.h"
 
 #include <algorithm>
