@@ -51,6 +51,30 @@ TEST_F(EngineTest, BrokenSceneFilesFailWithTheirFileAndPath) {
   }
 }
 
+// The place of a broken value is spelled out to the list index and the record field.
+TEST_F(EngineTest, BrokenValuesAreNamedByTheirFullPlace) {
+  struct Case {
+    const char* objects;
+    const char* mustMention;
+  };
+  for (Case c : {Case{R"({"name": "A", "position": [1, 2]})", "/A: position must be three numbers"},
+                 Case{R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "numbers": [1, "two"]}]}]})",
+                      "/A/B: Probe.numbers[1]: expected a whole number"},
+                 Case{R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": "/A"}]}]})",
+                      "/A: Button.onClick[0]: an action needs target, component and op"},
+                 Case{R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": "/A", "component": "Probe", "op": "Tap", "arg": [1]}]}]})",
+                      "/A: Button.onClick[0]: an argument is a number, a flag or a text"}}) {
+    std::filesystem::path file = data_ / "broken_value.json";
+    std::ofstream(file) << R"({"objects": [)" << c.objects << "]}";
+    std::vector<std::unique_ptr<GameObject>> roots;
+    size_t mark = engine::Log::Count();
+    EXPECT_FALSE(engine::SceneLoader::Load(*engine_, file, roots)) << c.objects;
+    auto lines = engine::Log::Since(mark);
+    ASSERT_FALSE(lines.empty()) << c.objects;
+    EXPECT_NE(lines.back().text.find(c.mustMention), std::string::npos) << lines.back().text;
+  }
+}
+
 TEST_F(EngineTest, SceneTreesDeeperThanTheLimitAreRefused) {
   auto nested = [](int depth) {
     std::string text = "{\"objects\": [";
