@@ -92,6 +92,8 @@ class Engine {
   GameObject* Find(std::string_view name) const;
   // Roots in scene order: objects kept across loads first.
   std::vector<GameObject*> Roots() const;
+  // How many of the first Roots() are kept across loads.
+  size_t keptRootCount() const { return kept_.size(); }
   // Object by its path of names from a root ("/Canvas/Panel"), visible or not.
   GameObject* FindPath(std::string_view path) const;
   // Every live component in scene order, visible or not.
