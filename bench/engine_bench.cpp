@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
@@ -27,7 +29,7 @@ engine::Co Ticker(int* ticks) {
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {
-  auto data = std::filesystem::temp_directory_path() / "hb-engine-bench";
+  auto data = std::filesystem::temp_directory_path() / ("hb-engine-bench-" + std::to_string(::getpid()));
   auto assets = data / "assets";
   std::filesystem::create_directories(assets / "scenes");
   { std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})"; }
@@ -51,7 +53,7 @@ BENCHMARK(BM_HeadlessFrame)->Args({1000, 100})->Unit(benchmark::kMicrosecond);
 // Args: components without frame callbacks, updating components (the gameplay scene has about
 // 2,200 components, a few hundred of them with callbacks).
 void BM_HeadlessFrameMostlyStill(benchmark::State& state) {
-  auto data = std::filesystem::temp_directory_path() / "hb-engine-bench";
+  auto data = std::filesystem::temp_directory_path() / ("hb-engine-bench-" + std::to_string(::getpid()));
   auto assets = data / "assets";
   std::filesystem::create_directories(assets / "scenes");
   { std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})"; }
