@@ -50,6 +50,7 @@ std::string Usage() {
          "window:\n"
          "  --size WxH          window size (default 1280x720)\n"
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
+         "  --inspector         start with the ad inspector panel up (F9 toggles)\n"
          "  --no-vsync          do not wait for the display\n"
          "  --max-fps N         frame-rate cap (default 60, 0: none)\n"
          "  --msaa N            samples per pixel (default 4; 0 on software GL)\n"
@@ -114,6 +115,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return error = "--size needs WxH, each from 1 to " + std::to_string(kMaxWindowSide), false;
     } else if (a == "--fullscreen") {
       o.window.fullscreen = true;
+    } else if (a == "--inspector") {
+      o.window.inspectorOpen = true;
     } else if (a == "--no-vsync") {
       o.window.vsync = false;
     } else if (a == "--max-fps") {

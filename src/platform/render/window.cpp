@@ -18,6 +18,7 @@
 #include "platform/render/audio.h"
 #include "platform/render/batch.h"
 #include "platform/render/console_overlay.h"
+#include "platform/render/inspector_overlay.h"
 #include "platform/render/controls_overlay.h"
 #include "platform/vehicle/engine_sound.h"
 #include "platform/render/font.h"
@@ -75,7 +76,10 @@ class DesktopWindow : public engine::FrameHook {
   DesktopWindow(engine::Engine& engine, console::Console& console, ConsoleTranscript& transcript,
                 const WindowOptions& options)
       : engine_(engine), console_(console), transcript_(transcript), options_(options),
-        clips_(engine.options().assets / "sounds") {}
+        clips_(engine.options().assets / "sounds") {
+    inspector_.SetSource(options.inspector);
+    if (options.inspectorOpen) inspector_.Toggle();
+  }
   ~DesktopWindow() override;
   bool Open();
   int Run();
@@ -123,6 +127,7 @@ class DesktopWindow : public engine::FrameHook {
 
   AdOverlay ads_;
   bool adCovered_ = false;
+  InspectorOverlay inspector_;
 
   bool consoleOpen_ = false;
   LineEditor editor_;
@@ -368,6 +373,12 @@ void DesktopWindow::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
+  if (down && !key.repeat && code == SDL_SCANCODE_F9) {
+    inspector_.Toggle();
+    touches_.CancelAll();  // the panel takes the pointer from under the fingers
+    ui_.Forget();
+    return;
+  }
   if (down && !key.repeat && code == SDL_SCANCODE_GRAVE) {
     consoleOpen_ = !consoleOpen_;
     if (consoleOpen_) {
@@ -434,7 +445,13 @@ void DesktopWindow::BeforeFrame() {
   adCovered_ = ads_.covering();
   std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   ui_.Revalidate(nodes);
+  inspector_.Update(drawable_);
   for (const PointerEvent& ev : pending_) {
+    if (inspector_.open()) {
+      if (ev.kind == PointerEvent::Kind::Down) inspector_.Press(ev.position);
+      if (ev.kind == PointerEvent::Kind::Up) inspector_.Release(ev.position);
+      continue;
+    }
     if (ads_.covering()) {
       if (ev.kind == PointerEvent::Kind::Down) ads_.Press(ev.position, drawable_);
       if (ev.kind == PointerEvent::Kind::Up) ads_.Release(ev.position, drawable_);
@@ -494,6 +511,7 @@ void DesktopWindow::Draw() {
   ads_.Draw(*batch_, *text_, drawable_, engine_.time.realtimeSinceStartup());
   if (const engine::SceneReload* reload = engine::SceneReload::Of(engine_))
     DrawReloadError(reload->error(), drawable_, *batch_, *text_);
+  inspector_.Draw(*batch_, *monoText_);
   if (consoleOpen_) DrawConsole(editor_, transcript_, drawable_, *batch_, *monoText_, engine_.time.realtimeSinceStartup());
   batch_->End();
 }

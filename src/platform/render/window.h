@@ -6,16 +6,19 @@
 //   console::Console console(engine, transcript.stream());
 //   if (render::DisplayAvailable()) return render::RunWindow(engine, console, transcript, options);
 //
-// Keys: F11 fullscreen, ` console, T (held) tilts the device after the mouse, F12 a screenshot
-// into the data folder, F5 reloads the open scene from its file (engine::SceneReload) and shows
-// why when it does not load. Everything else reaches engine.input as SDL scancodes.
+// Keys: F11 fullscreen, ` console, F9 the inspector panel (when there is one), T (held) tilts
+// the device after the mouse, F12 a screenshot into the data folder, F5 reloads the open scene
+// from its file (engine::SceneReload) and shows why when it does not load. Everything else
+// reaches engine.input as SDL scancodes.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
 #include "platform/render/console_overlay.h"
+#include "platform/ui/inspector_sheet.h"
 
 namespace render {
 
@@ -30,6 +33,8 @@ struct WindowOptions {
   int benchFrames = 0;               // run this many frames uncapped, then print the frame times
   double fixedDelta = 0;             // seconds per frame instead of the real time (repeatable runs)
   std::string title = "Haybarrow";
+  std::function<ui::Sheet()> inspector;  // the sheet F9 shows; none: F9 does nothing
+  bool inspectorOpen = false;            // the inspector panel is up from the first frame
 };
 
 // Whether a window can be opened here (an X11 or Wayland display SDL can reach).
