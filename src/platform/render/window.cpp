@@ -139,6 +139,7 @@ class DesktopWindow : public engine::FrameHook {
   bool quit_ = false;
   bool screenshotRequested_ = false;
   double drawSeconds_ = 0;
+  SceneRenderer::Stats sceneStats_;
   RenderScaleChooser scale_;
 };
 
@@ -251,7 +252,7 @@ Vec2 DesktopWindow::FromWindow(int x, int y) const {
 int DesktopWindow::Run() {
   const bool bench = options_.benchFrames > 0;
   const int target = bench ? options_.benchFrames : options_.frames;
-  std::vector<double> drawTimes, restTimes;
+  std::vector<double> drawTimes, restTimes, draws, triangles;
   int frame = 0, choosing = 0;
   double last = Now();
   while (!quit_ && !engine_.app.quitRequested()) {
@@ -281,6 +282,8 @@ int DesktopWindow::Run() {
     if (bench && frame > 1 && scale_.settled()) {
       drawTimes.push_back(drawSeconds_);
       restTimes.push_back(Now() - start - drawSeconds_);
+      draws.push_back(sceneStats_.drawn);
+      triangles.push_back(double(sceneStats_.triangles));
     }
     if (lastFrame) break;
     if (!bench && options_.maxFps > 0) {
@@ -291,11 +294,13 @@ int DesktopWindow::Run() {
   if (bench) {
     auto ms = [](double s) { return s * 1000; };
     std::printf("bench: %zu frames at %dx%d, the scene at %d%% (after 1 warm-up frame and %d choosing the scale): "
-                "drawing median %.2f ms, worst %.2f ms; rest of frame median %.2f ms, worst %.2f ms\n",
+                "drawing median %.2f ms, worst %.2f ms; rest of frame median %.2f ms, worst %.2f ms; "
+                "median %.0f draws, %.0f triangles\n",
                 drawTimes.size(), int(drawable_.x), int(drawable_.y), int(std::lround(scale_.scale() * 100)), choosing,
                 ms(Median(drawTimes)),
                 ms(drawTimes.empty() ? 0 : *std::max_element(drawTimes.begin(), drawTimes.end())), ms(Median(restTimes)),
-                ms(restTimes.empty() ? 0 : *std::max_element(restTimes.begin(), restTimes.end())));
+                ms(restTimes.empty() ? 0 : *std::max_element(restTimes.begin(), restTimes.end())), Median(draws),
+                Median(triangles));
     std::fflush(stdout);
   }
   return 0;
@@ -496,10 +501,10 @@ void DesktopWindow::Draw() {
   float scale = scale_.scale();
   Vec2 reduced = glm::max(glm::round(drawable_ * scale), Vec2(1));
   if (scale < 0.999f && sceneTarget_->Bind(reduced)) {
-    scene_->Draw(engine_, reduced);
+    sceneStats_ = scene_->Draw(engine_, reduced);
     sceneTarget_->Present(drawable_);
   } else {
-    scene_->Draw(engine_, drawable_);
+    sceneStats_ = scene_->Draw(engine_, drawable_);
   }
   std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   batch_->Begin(drawable_);
