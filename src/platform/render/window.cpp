@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -27,7 +28,9 @@
 #include "platform/render/reload_overlay.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/pad_navigator.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/scene_target.h"
 #include "platform/ui/touch.h"
 #include "platform/render/ui_draw.h"
 #include "platform/ui/ui_input.h"
@@ -35,6 +38,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace render {
@@ -76,7 +82,8 @@ class DesktopWindow : public engine::FrameHook {
   DesktopWindow(engine::Engine& engine, console::Console& console, ConsoleTranscript& transcript,
                 const WindowOptions& options)
       : engine_(engine), console_(console), transcript_(transcript), options_(options),
-        clips_(engine.options().assets / "sounds") {
+        clips_(engine.options().assets / "sounds"),
+        scale_(options.renderScale > 0 ? options.renderScale : options.fixedDelta > 0 ? 1.0f : 0.0f) {
     inspector_.SetSource(options.inspector);
     if (options.inspectorOpen) inspector_.Toggle();
   }
@@ -115,6 +122,7 @@ class DesktopWindow : public engine::FrameHook {
   std::unique_ptr<QuadBatch> batch_;
   std::unique_ptr<TextPainter> text_, monoText_;
   std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<SceneTarget> sceneTarget_;
 
   ui::TouchTracker touches_;
   ui::UiPointer ui_;
@@ -143,6 +151,8 @@ class DesktopWindow : public engine::FrameHook {
   bool quit_ = false;
   bool screenshotRequested_ = false;
   double drawSeconds_ = 0;
+  SceneRenderer::Stats sceneStats_;
+  RenderScaleChooser scale_;
 };
 
 DesktopWindow::~DesktopWindow() {
@@ -151,6 +161,7 @@ DesktopWindow::~DesktopWindow() {
   engine_.audio.output = nullptr;
   audio_.reset();
   pads_.reset();
+  sceneTarget_.reset();
   scene_.reset();
   monoText_.reset();
   text_.reset();
@@ -163,6 +174,12 @@ DesktopWindow::~DesktopWindow() {
 
 bool DesktopWindow::Open() {
   [[maybe_unused]] DriverAllocations driver;
+#if defined(__GLIBC__)
+  // Software GL allocates its vertex buffers afresh for every draw: kept in the heap instead of
+  // mapped and returned each time, they cost no page faults frame after frame.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   // Mouse and fingers are told apart here; SDL is not to fake one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -220,6 +237,11 @@ bool DesktopWindow::Open() {
   monoText_ = std::make_unique<TextPainter>(*textures_, mono_.loaded() ? mono_ : font_);
   scene_ = std::make_unique<SceneRenderer>(gl_, *textures_);
   if (!batch_->ok() || !scene_->ok()) return false;
+  sceneTarget_ = std::make_unique<SceneTarget>(gl_);
+  int multisampled = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &multisampled);
+  // A single-sampled target cannot be stretched onto a multisampled window.
+  if (multisampled && options_.renderScale <= 0) scale_ = RenderScaleChooser(1);
 
   audio_ = std::make_unique<AudioDevice>(mixer_);
   engine_.audio.output = [this](const engine::PlayedClip& played) { mixer_.PlayOnce(clips_.Get(played.clip), played.volume); };
@@ -246,11 +268,13 @@ Vec2 DesktopWindow::FromWindow(int x, int y) const {
 int DesktopWindow::Run() {
   const bool bench = options_.benchFrames > 0;
   const int target = bench ? options_.benchFrames : options_.frames;
-  std::vector<double> drawTimes, restTimes;
-  int frame = 0;
+  std::vector<double> drawTimes, restTimes, draws, triangles;
+  int frame = 0, choosing = 0;
   double last = Now();
   while (!quit_ && !engine_.app.quitRequested()) {
     double start = Now();
+    if (frame > 0) scale_.Frame(start - last, drawSeconds_);
+    if (std::string line = scale_.TakeReport(int(drawable_.x), int(drawable_.y)); !line.empty()) engine::Log::Info(line);
     PollEvents();
     if (quit_) break;
     double dt = options_.fixedDelta > 0 ? options_.fixedDelta : std::clamp(start - last, 0.0, 0.25);
@@ -268,9 +292,14 @@ int DesktopWindow::Run() {
     double swapStart = Now();
     SDL_GL_SwapWindow(window_);
     drawSeconds_ += Now() - swapStart;
-    if (bench && frame > 1) {  // the first frame builds shaders and glyph atlases
+    // The first frame builds shaders and glyph atlases; frames while the scale is being chosen
+    // are not the chosen scale's.
+    if (bench && frame > 1 && !scale_.settled()) ++choosing;
+    if (bench && frame > 1 && scale_.settled()) {
       drawTimes.push_back(drawSeconds_);
       restTimes.push_back(Now() - start - drawSeconds_);
+      draws.push_back(sceneStats_.drawn);
+      triangles.push_back(double(sceneStats_.triangles));
     }
     if (lastFrame) break;
     if (!bench && options_.maxFps > 0) {
@@ -280,11 +309,14 @@ int DesktopWindow::Run() {
   }
   if (bench) {
     auto ms = [](double s) { return s * 1000; };
-    std::printf("bench: %zu frames at %dx%d (after 1 warm-up frame): drawing median %.2f ms, worst %.2f ms; "
-                "rest of frame median %.2f ms, worst %.2f ms\n",
-                drawTimes.size(), int(drawable_.x), int(drawable_.y), ms(Median(drawTimes)),
+    std::printf("bench: %zu frames at %dx%d, the scene at %d%% (after 1 warm-up frame and %d choosing the scale): "
+                "drawing median %.2f ms, worst %.2f ms; rest of frame median %.2f ms, worst %.2f ms; "
+                "median %.0f draws, %.0f triangles\n",
+                drawTimes.size(), int(drawable_.x), int(drawable_.y), int(std::lround(scale_.scale() * 100)), choosing,
+                ms(Median(drawTimes)),
                 ms(drawTimes.empty() ? 0 : *std::max_element(drawTimes.begin(), drawTimes.end())), ms(Median(restTimes)),
-                ms(restTimes.empty() ? 0 : *std::max_element(restTimes.begin(), restTimes.end())));
+                ms(restTimes.empty() ? 0 : *std::max_element(restTimes.begin(), restTimes.end())), Median(draws),
+                Median(triangles));
     std::fflush(stdout);
   }
   return 0;
@@ -497,12 +529,20 @@ void DesktopWindow::AfterUpdate() {
 
 void DesktopWindow::SceneUnloading() {
   ui_.Forget();
+  scale_.SceneChanged();
   scene_->SceneUnloading();
 }
 
 void DesktopWindow::Draw() {
   RefreshSize();
-  scene_->Draw(engine_, drawable_);
+  float scale = scale_.scale();
+  Vec2 reduced = glm::max(glm::round(drawable_ * scale), Vec2(1));
+  if (scale < 0.999f && sceneTarget_->Bind(reduced)) {
+    sceneStats_ = scene_->Draw(engine_, reduced);
+    sceneTarget_->Present(drawable_);
+  } else {
+    sceneStats_ = scene_->Draw(engine_, drawable_);
+  }
   std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   batch_->Begin(drawable_);
   DrawControls(engine_, *batch_, *text_);

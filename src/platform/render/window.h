@@ -32,6 +32,9 @@ struct WindowOptions {
   std::filesystem::path screenshot;  // a PNG of the last of FRAMES
   int benchFrames = 0;               // run this many frames uncapped, then print the frame times
   double fixedDelta = 0;             // seconds per frame instead of the real time (repeatable runs)
+  // Share of the window's width and height the 3D scene is drawn at (the UI always at full size);
+  // 0: chosen while running to keep 60 frames a second (full size with FIXEDDELTA or MSAA).
+  float renderScale = 0;
   std::string title = "Haybarrow";
   std::function<ui::Sheet()> inspector;  // the sheet F9 shows; none: F9 does nothing
   bool inspectorOpen = false;            // the inspector panel is up from the first frame
