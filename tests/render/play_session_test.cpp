@@ -153,7 +153,7 @@ TEST_P(PlaySession, ClicksThroughMenusLevelPauseAndControlsWithAdsOn) {
 
   // The pictures: the medium banner drawn at its corner, the pause panel's card opaque beside it.
   const engine::Vec2 screen{float(size.w), float(size.h)};
-  const render::Rect banner =
+  const ui::Rect banner =
       render::BannerRect(adnet::AdSize::MediumRectangle(), adnet::AdPosition::BottomLeft, screen);
   for (const char* name : {"pause.png", "controls.png"}) {
     render::Pixels picture;
@@ -168,7 +168,7 @@ TEST_P(PlaySession, ClicksThroughMenusLevelPauseAndControlsWithAdsOn) {
     EXPECT_GT(paper[0], 230) << name << ": the test banner's paper at its corner";
     // The card, past the banner's column: its own colour, nothing of the level through it. Its
     // top corners are clear of its title and buttons (30 canvas units of margin round it).
-    const float unit = render::CanvasScale(screen, {1280, 720});
+    const float unit = ui::CanvasScale(screen, {1280, 720});
     std::array<int, 3> card = at({(330 + 20) * unit, screen.y - 50 * unit});
     std::array<int, 3> card2 = at({screen.x - 50 * unit, screen.y - 50 * unit});
     EXPECT_EQ(card, (std::array<int, 3>{33, 41, 51})) << name;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/contacts.h"
 #include "platform/engine/coroutine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/services.h"
@@ -25,25 +26,6 @@ struct SceneEntry {
   int index;
   std::string name;
   std::filesystem::path file;
-};
-
-// Contacts between a collider and a trigger volume; fed by the physics and by the console.
-class ContactModel {
- public:
-  explicit ContactModel(Engine& engine) : engine_(engine) {}
-  // COLLIDER enters VOLUME: trigger-enter reaches both at once; stays every physics step after.
-  void Enter(GameObject& collider, GameObject& volume);
-  void Exit(GameObject& collider, GameObject& volume);
-  void Collide(GameObject& a, GameObject& b);
-  bool Inside(const GameObject& collider, const GameObject& volume) const;
-  void DeliverStays();
-  // Ends every contact of OBJECT and its descendants, without callbacks.
-  void Forget(const GameObject& object);
-  size_t size() const { return contacts_.size(); }
-
- private:
-  Engine& engine_;
-  std::vector<std::pair<GameObject*, GameObject*>> contacts_;
 };
 
 // A face of the platform that takes part in every frame (physics, vehicle, window, ad SDK).

@@ -48,7 +48,7 @@ adnet::AdPosition SecondaryBannerPosition(adnet2::BannerPosition position) {
   return P::Bottom;
 }
 
-float DpScale(Vec2 screen) { return CanvasScale(screen, kUiReference); }
+float DpScale(Vec2 screen) { return ui::CanvasScale(screen, kUiReference); }
 
 Rect BannerRect(const adnet::AdSize& size, adnet::AdPosition position, Vec2 screen) {
   float dp = DpScale(screen);

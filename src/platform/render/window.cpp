@@ -20,15 +20,15 @@
 #include "platform/render/batch.h"
 #include "platform/render/console_overlay.h"
 #include "platform/render/controls_overlay.h"
-#include "platform/render/engine_sound.h"
+#include "platform/vehicle/engine_sound.h"
 #include "platform/render/font.h"
 #include "platform/render/input_script.h"
 #include "platform/render/gl.h"
-#include "platform/render/layout.h"
+#include "platform/ui/layout.h"
 #include "platform/render/scene_renderer.h"
-#include "platform/render/touch.h"
+#include "platform/ui/touch.h"
 #include "platform/render/ui_draw.h"
-#include "platform/render/ui_input.h"
+#include "platform/ui/ui_input.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -97,7 +97,7 @@ class DesktopWindow : public engine::FrameHook {
   // Pushes the input file's events of FRAME into SDL's queue; runs its checks and shots after it.
   void PlayInput(int frame);
   void CheckInput(int frame);
-  void PressKeyButtons(const std::vector<UiNode>& nodes);
+  void PressKeyButtons(const std::vector<ui::UiNode>& nodes);
   void Keep(const InputStep& step);
   // `expect banners.clear`: no banner on screen lies over a control or a text a player can reach.
   console::Outcome BannersClear();
@@ -122,8 +122,8 @@ class DesktopWindow : public engine::FrameHook {
   std::unique_ptr<TextPainter> text_, monoText_;
   std::unique_ptr<SceneRenderer> scene_;
 
-  TouchTracker touches_;
-  UiPointer ui_;
+  ui::TouchTracker touches_;
+  ui::UiPointer ui_;
   std::vector<PointerEvent> pending_;
   std::vector<SDL_Scancode> pendingKeys_;  // pressed this frame, for the buttons bound to them
   std::vector<InputStep> input_;
@@ -144,7 +144,7 @@ class DesktopWindow : public engine::FrameHook {
   int consoleLine_ = 0;
   bool executing_ = false;  // a console command runs frames of its own: nothing is drawn then
 
-  Mixer mixer_;
+  ui::Mixer mixer_;
   ClipBank clips_;
   std::unique_ptr<AudioDevice> audio_;
 
@@ -329,8 +329,8 @@ void DesktopWindow::PlayInput(int frame) {
         if (step.kind == InputStep::Kind::ClickObject) {
           std::string why;
           engine::GameObject* object = console_.ResolveRef(step.text, why);
-          std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
-          auto node = std::find_if(nodes.begin(), nodes.end(), [&](const UiNode& n) { return object && n.object == object; });
+          std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
+          auto node = std::find_if(nodes.begin(), nodes.end(), [&](const ui::UiNode& n) { return object && n.object == object; });
           if (node == nodes.end()) {
             std::printf("FAIL input line %d: %s is not on screen%s\n", step.line, step.text.c_str(),
                         why.empty() ? "" : (": " + why).c_str());
@@ -421,7 +421,7 @@ void DesktopWindow::Keep(const InputStep& step) {
 }
 
 console::Outcome DesktopWindow::BannersClear() {
-  std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   std::vector<Rect> banners = ads_.BannerRects(drawable_);
   auto overlaps = [](const Rect& a, const Rect& b) {
     return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
@@ -433,10 +433,10 @@ console::Outcome DesktopWindow::BannersClear() {
   };
   for (size_t i = 0; i < nodes.size(); ++i) {
     const engine::GameObject* o = nodes[i].object;
-    bool control = Live<engine::Button>(o) || Live<engine::Slider>(o) ||
-                   (Live<engine::Text>(o) && !Live<engine::Text>(o)->text.empty());
+    bool control = ui::Live<engine::Button>(o) || ui::Live<engine::Slider>(o) ||
+                   (ui::Live<engine::Text>(o) && !ui::Live<engine::Text>(o)->text.empty());
     // Only what a player can reach counts: what lies behind a modal panel is out of play.
-    if (!control || !within(HitTest(nodes, nodes[i].rect.center()), int(i))) continue;
+    if (!control || !within(ui::HitTest(nodes, nodes[i].rect.center()), int(i))) continue;
     for (const Rect& b : banners)
       if (overlaps(nodes[i].rect, b)) {
         std::string path;
@@ -447,9 +447,9 @@ console::Outcome DesktopWindow::BannersClear() {
   return console::Outcome::Pass();
 }
 
-void DesktopWindow::PressKeyButtons(const std::vector<UiNode>& nodes) {
+void DesktopWindow::PressKeyButtons(const std::vector<ui::UiNode>& nodes) {
   for (SDL_Scancode code : pendingKeys_) {
-    if (engine::Button* button = ButtonForKey(nodes, SDL_GetScancodeName(code))) button->Click();
+    if (engine::Button* button = ui::ButtonForKey(nodes, SDL_GetScancodeName(code))) button->Click();
   }
   pendingKeys_.clear();
 }
@@ -593,7 +593,7 @@ void DesktopWindow::BeforeFrame() {
     ui_.Forget();
   }
   adCovered_ = ads_.covering();
-  std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   ui_.Revalidate(nodes);
   for (const PointerEvent& ev : pending_) {
     if (ads_.covering()) {
@@ -614,7 +614,7 @@ void DesktopWindow::BeforeFrame() {
       case PointerEvent::Kind::Down:
         touches_.Down(ev.source, ev.position);
         ui_.Press(ev.source, ev.position, nodes);
-        nodes = LayoutUi(engine_, drawable_);  // a press may change what is shown
+        nodes = ui::LayoutUi(engine_, drawable_);  // a press may change what is shown
         break;
       case PointerEvent::Kind::Move:
         touches_.Move(ev.source, ev.position);
@@ -623,7 +623,7 @@ void DesktopWindow::BeforeFrame() {
       case PointerEvent::Kind::Up:
         touches_.Up(ev.source, ev.position);
         ui_.Release(ev.source, ev.position, nodes);
-        nodes = LayoutUi(engine_, drawable_);
+        nodes = ui::LayoutUi(engine_, drawable_);
         break;
     }
   }
@@ -631,9 +631,9 @@ void DesktopWindow::BeforeFrame() {
   if (ads_.covering()) pendingKeys_.clear();
   PressKeyButtons(nodes);
   engine_.input.touches = touches_.Frame();
-  bool over = mouseInside_ && (HitTest(nodes, mouse_) >= 0 || OverBanner(mouse_));
+  bool over = mouseInside_ && (ui::HitTest(nodes, mouse_) >= 0 || OverBanner(mouse_));
   for (const engine::Touch& t : engine_.input.touches)
-    over = over || HitTest(nodes, t.position) >= 0 || OverBanner(t.position);
+    over = over || ui::HitTest(nodes, t.position) >= 0 || OverBanner(t.position);
   engine_.input.pointerOverUI = over;
   if (tilting_ && mouseInside_) {
     // The mouse's place in the window is the tilt: the centre is flat, the edges about 60 degrees.
@@ -659,7 +659,7 @@ void DesktopWindow::SceneUnloading() {
 void DesktopWindow::Draw() {
   RefreshSize();
   scene_->Draw(engine_, drawable_);
-  std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   batch_->Begin(drawable_);
   DrawControls(engine_, *batch_, *text_);
   DrawUi(nodes, ui_, *batch_, *text_);
@@ -681,7 +681,7 @@ void DesktopWindow::UpdateSound() {
   // The player's engine, silent while the game is frozen (paused, level over) or in the background.
   const vehicle::VehicleController* car = vehicle::VehicleController::Active(engine_);
   if (car && car->isActiveAndEnabled() && engine_.time.timeScale() > 0.01f && !engine_.app.paused()) {
-    EngineNote note = EngineNoteFor(car->speedKmh(), car->topSpeed, car->input.throttle);
+    vehicle::EngineNote note = vehicle::EngineNoteFor(car->speedKmh(), car->topSpeed, car->input.throttle);
     mixer_.Loop(kEngineLoop, clips_.Get("engine_loop"), note.volume, note.pitch);
   }
   mixer_.EndLoops();

@@ -1,9 +1,9 @@
-#include "platform/render/engine_sound.h"
+#include "platform/vehicle/engine_sound.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace render {
+namespace vehicle {
 
 EngineNote EngineNoteFor(float speed, float topSpeed, float throttle) {
   // Where each gear starts, as a share of the top speed; the revs drop at every change up.
@@ -21,4 +21,4 @@ EngineNote EngineNoteFor(float speed, float topSpeed, float throttle) {
   return {0.6f + revs * 1.2f, 0.22f + 0.3f * throttle + 0.12f * revs};
 }
 
-}  // namespace render
+}  // namespace vehicle

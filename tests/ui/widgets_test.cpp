@@ -3,11 +3,10 @@
 
 #include <functional>
 
-#include "platform/render/layout.h"
-#include "platform/render/touch.h"
-#include "platform/render/ui_draw.h"
-#include "platform/render/ui_input.h"
-#include "types.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/ui_input.h"
+#include "scene_folder.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ std::vector<std::pair<int, TouchPhase>> Phases(const std::vector<engine::Touch>&
 }
 
 TEST(TouchTracker, ReportsEachContactFrameByFrame) {
-  render::TouchTracker tracker;
+  ui::TouchTracker tracker;
   tracker.Down(7, {10, 10});
   EXPECT_EQ(Phases(tracker.Frame()), (std::vector<std::pair<int, TouchPhase>>{{0, TouchPhase::Began}}));
   EXPECT_EQ(Phases(tracker.Frame()), (std::vector<std::pair<int, TouchPhase>>{{0, TouchPhase::Stationary}}));
@@ -43,7 +42,7 @@ TEST(TouchTracker, ReportsEachContactFrameByFrame) {
 }
 
 TEST(TouchTracker, AClickBetweenTwoFramesStillBeginsAndEnds) {
-  render::TouchTracker tracker;
+  ui::TouchTracker tracker;
   tracker.Down(1, {5, 5});
   tracker.Move(1, {6, 5});
   tracker.Up(1, {6, 5});
@@ -93,7 +92,7 @@ class UiPointerTest : public ::testing::Test {
     slider->onPointerDown.AddListener([this](float v) { events_.push_back("down " + std::to_string(int(v))); });
     slider->onValueChanged.AddListener([this](float v) { events_.push_back("value " + std::to_string(int(v))); });
     slider->onPointerUp.AddListener([this](float v) { events_.push_back("up " + std::to_string(int(v))); });
-    nodes_ = render::LayoutUi(*engine_, {1280, 720});
+    nodes_ = ui::LayoutUi(*engine_, {1280, 720});
   }
   engine::Slider* Slider() { return engine_->FindPath("/Canvas/Sound")->GetComponent<engine::Slider>(); }
   engine::Button* Button(const std::string& name) {
@@ -105,10 +104,10 @@ class UiPointerTest : public ::testing::Test {
     pointer_.Release(1, up, nodes_);
   }
 
-  render_test::SceneFolder folder_{kWidgets};
+  ui_test::SceneFolder folder_{kWidgets};
   std::unique_ptr<engine::Engine> engine_;
-  std::vector<render::UiNode> nodes_;
-  render::UiPointer pointer_;
+  std::vector<ui::UiNode> nodes_;
+  ui::UiPointer pointer_;
   std::vector<std::string> clicks_, events_;
 };
 
@@ -136,13 +135,13 @@ TEST_F(UiPointerTest, AButtonClicksWhenReleasedOverIt) {
 TEST_F(UiPointerTest, PressedLookFollowsThePointer) {
   pointer_.Press(1, {640, 360}, nodes_);
   EXPECT_TRUE(pointer_.Pressed(Button("Play")));
-  EXPECT_EQ(render::ButtonTint(*Button("Play"), true), engine::Vec4(0.78f, 0.78f, 0.78f, 1));
+  EXPECT_EQ(ui::ButtonTint(*Button("Play"), true), engine::Vec4(0.78f, 0.78f, 0.78f, 1));
   pointer_.Drag(1, {640, 500}, nodes_);
   EXPECT_FALSE(pointer_.Pressed(Button("Play"))) << "dragged off: it looks normal again";
-  EXPECT_EQ(render::ButtonTint(*Button("Locked"), false).w, 0.5f) << "a locked button is faded";
+  EXPECT_EQ(ui::ButtonTint(*Button("Locked"), false).w, 0.5f) << "a locked button is faded";
   // The button goes away between frames: the next layout no longer holds it.
   engine_->FindPath("/Canvas/Play")->SetActive(false);
-  nodes_ = render::LayoutUi(*engine_, {1280, 720});
+  nodes_ = ui::LayoutUi(*engine_, {1280, 720});
   pointer_.Revalidate(nodes_);
   pointer_.Release(1, {640, 360}, nodes_);
   EXPECT_TRUE(clicks_.empty());
@@ -165,7 +164,7 @@ TEST_F(UiPointerTest, HitTestFindsTheTopmostPointerTarget) {
     const char* object;  // nullptr: nothing
   } cases[] = {{{600, 370}, "Label"}, {{640, 560}, "Locked"}, {{1040, 360}, "Cover"}, {{50, 50}, nullptr}};
   for (const Case& c : cases) {
-    int hit = render::HitTest(nodes_, c.p);
+    int hit = ui::HitTest(nodes_, c.p);
     EXPECT_EQ(hit < 0 ? std::string("nothing") : nodes_[size_t(hit)].object->name,
               c.object ? c.object : "nothing");
   }
@@ -189,21 +188,21 @@ const char* kModal = R"({"objects": [
 ]})";
 
 TEST(ModalPanel, TakesEveryPointerAndKeyFromWhatIsBehindIt) {
-  render_test::SceneFolder folder{kModal};
+  ui_test::SceneFolder folder{kModal};
   std::unique_ptr<engine::Engine> engine = folder.Load();
   ASSERT_TRUE(engine);
   std::vector<std::string> clicks;
   for (const char* path : {"/Canvas/Pause", "/Canvas/Panel/Resume"})
     engine->FindPath(path)->GetComponent<engine::Button>()->onClick.AddListener([&clicks, path] { clicks.push_back(path); });
   auto press = [&](Vec2 p) {
-    std::vector<render::UiNode> nodes = render::LayoutUi(*engine, {1280, 720});
-    render::UiPointer pointer;
+    std::vector<ui::UiNode> nodes = ui::LayoutUi(*engine, {1280, 720});
+    ui::UiPointer pointer;
     pointer.Press(1, p, nodes);
     pointer.Release(1, p, nodes);
   };
   auto key = [&](const char* name) {
-    std::vector<render::UiNode> nodes = render::LayoutUi(*engine, {1280, 720});
-    engine::Button* b = render::ButtonForKey(nodes, name);
+    std::vector<ui::UiNode> nodes = ui::LayoutUi(*engine, {1280, 720});
+    engine::Button* b = ui::ButtonForKey(nodes, name);
     if (b) b->Click();
   };
   const Vec2 pause{60, 680}, resume{640, 360}, backdrop{1200, 100};
@@ -229,8 +228,8 @@ TEST(ModalPanel, TakesEveryPointerAndKeyFromWhatIsBehindIt) {
     EXPECT_EQ(clicks, c.clicks) << c.what;
   }
   engine->FindPath("/Canvas/Panel")->SetActive(true);
-  std::vector<render::UiNode> nodes = render::LayoutUi(*engine, {1280, 720});
-  int hit = render::HitTest(nodes, backdrop);
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(*engine, {1280, 720});
+  int hit = ui::HitTest(nodes, backdrop);
   ASSERT_GE(hit, 0);
   EXPECT_EQ(nodes[size_t(hit)].object->name, "Panel") << "the panel's node takes it";
 }

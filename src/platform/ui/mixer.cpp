@@ -1,9 +1,9 @@
-#include "platform/render/mixer.h"
+#include "platform/ui/mixer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace render {
+namespace ui {
 
 void Mixer::SetMaster(float volume) {
   std::lock_guard lock(mutex_);
@@ -101,4 +101,4 @@ size_t Mixer::voices() const {
   return voices_.size();
 }
 
-}  // namespace render
+}  // namespace ui

@@ -1,8 +1,8 @@
-#include "platform/render/touch.h"
+#include "platform/ui/touch.h"
 
 #include <algorithm>
 
-namespace render {
+namespace ui {
 
 TouchTracker::Contact* TouchTracker::Find(int64_t source) {
   for (Contact& c : contacts_)
@@ -65,4 +65,4 @@ std::vector<engine::Touch> TouchTracker::Frame() {
   return out;
 }
 
-}  // namespace render
+}  // namespace ui

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-namespace render {
+namespace ui {
 
 // Interleaved stereo samples at the mixer's rate.
 struct Clip {
@@ -45,4 +45,4 @@ class Mixer {
   float master_ = 1, masterCurrent_ = 1;
 };
 
-}  // namespace render
+}  // namespace ui

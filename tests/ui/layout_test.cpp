@@ -1,14 +1,14 @@
 // UI layout: canvas scaling, RectTransform placement, the canvas trees, and text placement.
 #include <gtest/gtest.h>
 
-#include "platform/render/layout.h"
-#include "platform/render/text_layout.h"
-#include "types.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/text_layout.h"
+#include "scene_folder.h"
 
 namespace {
 
 using engine::Vec2;
-using render::Rect;
+using ui::Rect;
 
 void ExpectRect(const Rect& r, Vec2 min, Vec2 size, const std::string& what) {
   EXPECT_NEAR(r.min.x, min.x, 1e-3) << what;
@@ -29,7 +29,7 @@ TEST(CanvasScale, KeepsTheReferenceLookAtAnyScreen) {
       {{800, 600}, {0, 0}, 1},                       // no reference: unscaled
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(render::CanvasScale(c.screen, c.reference), c.scale, 1e-5) << c.screen.x << "x" << c.screen.y;
+    EXPECT_NEAR(ui::CanvasScale(c.screen, c.reference), c.scale, 1e-5) << c.screen.x << "x" << c.screen.y;
 }
 
 TEST(PlaceRect, AnchorsPivotPositionAndSize) {
@@ -54,7 +54,7 @@ TEST(PlaceRect, AnchorsPivotPositionAndSize) {
     rt.pivot = c.pivot;
     rt.anchoredPosition = c.position;
     rt.sizeDelta = c.sizeDelta;
-    ExpectRect(render::PlaceRect(rt, parent), c.min, c.size, c.what);
+    ExpectRect(ui::PlaceRect(rt, parent), c.min, c.size, c.what);
   }
 }
 
@@ -79,10 +79,10 @@ const char* kCanvases = R"({"objects": [
 ]})";
 
 TEST(LayoutUi, LaysOutEveryVisibleCanvasTreeBackToFront) {
-  render_test::SceneFolder folder(kCanvases);
+  ui_test::SceneFolder folder(kCanvases);
   auto engine = folder.Load();
   ASSERT_TRUE(engine);
-  std::vector<render::UiNode> nodes = render::LayoutUi(*engine, {640, 360});
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(*engine, {640, 360});
   std::vector<std::string> order;
   for (const auto& n : nodes) order.push_back(n.object->name);
   EXPECT_EQ(order, (std::vector<std::string>{"Back", "Front", "Panel", "Inset", "Doubled", "Corner"}))
@@ -91,7 +91,7 @@ TEST(LayoutUi, LaysOutEveryVisibleCanvasTreeBackToFront) {
   auto node = [&](const std::string& name) {
     for (const auto& n : nodes)
       if (n.object->name == name) return n;
-    return render::UiNode{};
+    return ui::UiNode{};
   };
   ExpectRect(node("Front").rect, {0, 0}, {640, 360}, "a canvas covers the screen");
   ExpectRect(node("Panel").rect, {10, 310}, {200, 40}, "anchored at the top left, at half scale");
@@ -120,12 +120,12 @@ TEST(BreakLines, BreaksAtNewlinesAndBetweenWords) {
       {U"A\n\nB", 200, {U"A", U"", U"B"}},
       {U"", 100, {U""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(render::BreakLines(c.text, c.width, Fixed), c.lines);
+  for (const Case& c : cases) EXPECT_EQ(ui::BreakLines(c.text, c.width, Fixed), c.lines);
 }
 
 TEST(LayoutText, AlignsTheBlockInItsRectangle) {
   const Rect rect{{100, 100}, {200, 100}};
-  const render::FontMetrics metrics{8, 2, 12};  // ascent, descent, line height
+  const ui::FontMetrics metrics{8, 2, 12};  // ascent, descent, line height
   struct Case {
     engine::TextAnchor alignment;
     Vec2 firstPen;  // origin of the first letter of "AB\nC"
@@ -136,7 +136,7 @@ TEST(LayoutText, AlignsTheBlockInItsRectangle) {
       {engine::TextAnchor::LowerRight, {280, 114}, {290, 102}},
   };
   for (const Case& c : cases) {
-    auto glyphs = render::LayoutText(U"AB\nC", rect, c.alignment, metrics, Fixed);
+    auto glyphs = ui::LayoutText(U"AB\nC", rect, c.alignment, metrics, Fixed);
     ASSERT_EQ(glyphs.size(), 3u);
     EXPECT_EQ(glyphs[0].pen, c.firstPen) << int(c.alignment);
     EXPECT_EQ(glyphs[1].pen, c.firstPen + Vec2(10, 0)) << int(c.alignment);
@@ -157,7 +157,7 @@ TEST(DecodeUtf8, DecodesAndReplacesBrokenBytes) {
       {"\xC3", U"\uFFFD"},          // cut short
       {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},  // a bad continuation byte
   };
-  for (const Case& c : cases) EXPECT_EQ(render::DecodeUtf8(c.bytes), c.text) << c.bytes;
+  for (const Case& c : cases) EXPECT_EQ(ui::DecodeUtf8(c.bytes), c.text) << c.bytes;
 }
 
 }  // namespace

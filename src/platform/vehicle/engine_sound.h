@@ -2,7 +2,7 @@
 // from the accelerator, as the pitch and loudness of a looping clip.
 #pragma once
 
-namespace render {
+namespace vehicle {
 
 struct EngineNote {
   float pitch = 1;
@@ -12,4 +12,4 @@ struct EngineNote {
 // SPEED and TOPSPEED in km/h, THROTTLE 0..1.
 EngineNote EngineNoteFor(float speed, float topSpeed, float throttle);
 
-}  // namespace render
+}  // namespace vehicle

@@ -1,10 +1,10 @@
-#include "platform/render/ui_input.h"
+#include "platform/ui/ui_input.h"
 
 #include <algorithm>
 #include <cctype>
 #include <sstream>
 
-namespace render {
+namespace ui {
 namespace {
 
 bool TakesPointer(const engine::GameObject* o) {
@@ -153,4 +153,9 @@ bool UiPointer::Holding(int64_t source) const {
   return std::any_of(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.source == source; });
 }
 
-}  // namespace render
+Vec4 ButtonTint(const engine::Button& button, bool pressed) {
+  if (!button.interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
+  return pressed ? Vec4(0.78f, 0.78f, 0.78f, 1) : Vec4(1, 1, 1, 1);
+}
+
+}  // namespace ui

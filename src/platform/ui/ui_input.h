@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/engine/ui.h"
-#include "platform/render/layout.h"
+#include "platform/ui/layout.h"
 
-namespace render {
+namespace ui {
 
 // Index of the topmost node under P that takes pointer events (an enabled Image, Text, Button
 // or Slider), or -1. A modal panel takes P wherever it is, for itself or what lies on it.
@@ -33,6 +33,9 @@ float SliderValueAt(const engine::Slider& slider, const Rect& rect, Vec2 p);
 // Routes each contact: a press on a button clicks it when released over it; a press on a
 // slider drags it (pointer down, slides, pointer up). Holds no pointer across frames that the
 // next layout does not show.
+// Colour multipliers of a button's image, as the usual widget kits tint them.
+Vec4 ButtonTint(const engine::Button& button, bool pressed);
+
 class UiPointer {
  public:
   void Press(int64_t source, Vec2 p, const std::vector<UiNode>& nodes);
@@ -61,4 +64,4 @@ class UiPointer {
   std::vector<Hold> holds_;
 };
 
-}  // namespace render
+}  // namespace ui

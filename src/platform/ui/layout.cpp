@@ -1,9 +1,9 @@
-#include "platform/render/layout.h"
+#include "platform/ui/layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace render {
+namespace ui {
 
 float CanvasScale(Vec2 screen, Vec2 reference) {
   if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
@@ -87,4 +87,4 @@ std::vector<UiNode> LayoutUi(const engine::Engine& engine, Vec2 screen) {
   return nodes;
 }
 
-}  // namespace render
+}  // namespace ui

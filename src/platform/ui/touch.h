@@ -5,7 +5,7 @@
 
 #include "platform/engine/services.h"
 
-namespace render {
+namespace ui {
 
 // Every contact gets the lowest free finger id while it lasts. A contact that begins and ends
 // between two frames still shows Began in one frame and Ended in the next.
@@ -35,4 +35,4 @@ class TouchTracker {
   std::vector<Contact> contacts_;
 };
 
-}  // namespace render
+}  // namespace ui

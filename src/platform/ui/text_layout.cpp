@@ -1,6 +1,6 @@
-#include "platform/render/text_layout.h"
+#include "platform/ui/text_layout.h"
 
-namespace render {
+namespace ui {
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
@@ -92,4 +92,4 @@ std::vector<PlacedGlyph> LayoutText(const std::u32string& text, const Rect& rect
   return out;
 }
 
-}  // namespace render
+}  // namespace ui

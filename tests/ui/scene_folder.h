@@ -1,5 +1,4 @@
-// The render tests' scenes: the component types they use, and a scene written to a temporary
-// assets folder and loaded into an engine.
+// A one-scene game written to a temporary assets folder and loaded into an engine (UI and window tests).
 #pragma once
 #include <unistd.h>
 
@@ -11,17 +10,13 @@
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/reflect.h"
-#include "platform/physics/physics_types.h"
-#include "platform/vehicle/vehicle_types.h"
 
-namespace render_test {
+namespace ui_test {
 
+// The engine's own types; a test that needs more registers them before loading.
 inline void RegisterTypes() {
   static bool done = [] {
-    engine::Registry& registry = engine::Registry::Get();
-    engine::RegisterBuiltinTypes(registry);
-    physics::RegisterPhysicsTypes(registry);
-    vehicle::RegisterVehicleTypes(registry);
+    engine::RegisterBuiltinTypes(engine::Registry::Get());
     return true;
   }();
   (void)done;
@@ -33,7 +28,7 @@ class SceneFolder {
   explicit SceneFolder(const std::string& sceneJson) {
     static int serial = 0;
     root = std::filesystem::temp_directory_path() /
-           ("hb-render-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+           ("hb-ui-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "assets" / "scenes");
     std::filesystem::create_directories(root / "assets" / "textures");
@@ -55,4 +50,4 @@ class SceneFolder {
   std::filesystem::path root;
 };
 
-}  // namespace render_test
+}  // namespace ui_test

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/engine/ui.h"
-#include "platform/render/layout.h"
+#include "platform/ui/layout.h"
 
-namespace render {
+namespace ui {
 
 // Invalid bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
@@ -37,4 +37,4 @@ std::vector<PlacedGlyph> LayoutText(const std::u32string& text, const Rect& rect
 
 float LineWidth(const std::u32string& line, const AdvanceFn& advance);
 
-}  // namespace render
+}  // namespace ui

@@ -7,7 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/ui.h"
 
-namespace render {
+namespace ui {
 
 using engine::Vec2;
 using engine::Vec4;
@@ -47,4 +47,4 @@ T* Live(const engine::GameObject* object) {
   return c && c->isActiveAndEnabled() ? c : nullptr;
 }
 
-}  // namespace render
+}  // namespace ui
