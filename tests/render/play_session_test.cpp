@@ -177,6 +177,56 @@ TEST_P(PlaySession, ClicksThroughMenusLevelPauseAndControlsWithAdsOn) {
   if (!HasFailure()) fs::remove_all(dir);
 }
 
+// F11 and --fullscreen with no window manager: the window takes the display's size and the UI is
+// laid out for it (a click on a button lands on it), and F11 again brings the window back.
+TEST(PlaySessionFullscreen, F11AndTheOptionLayOutForTheNewSizeWithoutAWindowManager) {
+  render_test::Xvfb xvfb;  // 1920x1200, no window manager
+  if (!xvfb.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("LSAN_OPTIONS", "suppressions=" HB_LSAN_SUPPRESSIONS ":print_suppressions=0", 0);
+  fs::path dir = fs::temp_directory_path() / ("hb-fullscreen-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "f11.in") << "5 key F11\n"
+                                   "12 shot " << (dir / "full.png").string() << "\n"
+                                   "13 click /GameCanvas/InstructionPanel/OkBtn\n"
+                                   "14 expect visible /GameCanvas/InstructionPanel off\n"
+                                   "15 key F11\n"
+                                   "22 shot " << (dir / "back.png").string() << "\n";
+  std::ofstream(dir / "start.in") << "8 shot " << (dir / "start.png").string() << "\n"
+                                     "9 click /GameCanvas/InstructionPanel/OkBtn\n"
+                                     "10 expect visible /GameCanvas/InstructionPanel off\n";
+  const std::vector<std::string> common = {HB_GAME_BINARY, "--level", "0", "--msaa", "0", "--size", "800x600",
+                                           "--data-dir", (dir / "data").string()};
+  auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), more.begin(), more.end());
+    return RunGame(args, dir / "out.txt");
+  };
+  EXPECT_EQ(run({"--frames", "24", "--input", (dir / "f11.in").string()}), 0);
+  EXPECT_EQ(run({"--frames", "12", "--fullscreen", "--input", (dir / "start.in").string()}), 0);
+  struct Shot {
+    const char* file;
+    int w, h;
+    bool card;  // the instruction panel still shows
+  } shots[] = {{"full.png", 1920, 1200, true}, {"back.png", 800, 600, false}, {"start.png", 1920, 1200, true}};
+  for (const Shot& shot : shots) {
+    render::Pixels picture;
+    std::string error;
+    ASSERT_TRUE(render::DecodeImage(dir / shot.file, picture, error)) << shot.file << ": " << error;
+    EXPECT_EQ(picture.width, shot.w) << shot.file;
+    EXPECT_EQ(picture.height, shot.h) << shot.file;
+    if (!shot.card || picture.width != shot.w || picture.height != shot.h) continue;
+    // The instruction card's top-right corner, where it is for this size, in the card's colour.
+    const engine::Vec2 screen{float(picture.width), float(picture.height)};
+    const float unit = ui::CanvasScale(screen, {1280, 720});
+    const int x = int(screen.x - 50 * unit), y = int(50 * unit);
+    const uint8_t* px = &picture.rgba[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+    EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{33, 41, 51})) << shot.file;
+  }
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, PlaySession, testing::Values(Size{1280, 720}, Size{800, 600}),
                          [](const testing::TestParamInfo<Size>& param) {
                            return std::to_string(param.param.w) + "x" + std::to_string(param.param.h);

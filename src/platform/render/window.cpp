@@ -93,6 +93,7 @@ class DesktopWindow : public engine::FrameHook {
   bool Capture(const std::filesystem::path& file);
   Vec2 FromWindow(int x, int y) const;
   void RefreshSize();
+  void ToggleFullscreen();
   bool LoadInput();
   // Pushes the input file's events of FRAME into SDL's queue; runs its checks and shots after it.
   void PlayInput(int frame);
@@ -116,6 +117,7 @@ class DesktopWindow : public engine::FrameHook {
   SDL_GLContext context_ = nullptr;
   Gl gl_;
   Vec2 drawable_{1, 1};
+  std::pair<int, int> windowed_{1280, 720};  // the window's size out of fullscreen
   std::unique_ptr<TextureCache> textures_;
   Font font_, mono_;
   std::unique_ptr<QuadBatch> batch_;
@@ -189,6 +191,13 @@ bool DesktopWindow::Open() {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int w = std::max(options_.width, 64), h = std::max(options_.height, 64);
+  windowed_ = {w, h};
+  // Made at the display's size: with no window manager to resize it, a fullscreen window keeps
+  // the size it was created with.
+  if (SDL_DisplayMode desktop; options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    w = desktop.w;
+    h = desktop.h;
+  }
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_ && multisample) {  // no multisampled visual: plain edges rather than no window
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -233,6 +242,27 @@ bool DesktopWindow::Open() {
   engine::Log::Info(std::string("render: ") + reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER)) + ", " +
                     reinterpret_cast<const char*>(gl_.GetString(GL_VERSION)));
   return true;
+}
+
+void DesktopWindow::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // A window manager sizes a fullscreen window itself; without one the window keeps its size
+  // unless it is given the display's first, and the picture would be laid out for one size while
+  // the window has another.
+  SDL_DisplayMode desktop;
+  if (!full) {
+    SDL_GetWindowSize(window_, &windowed_.first, &windowed_.second);
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
+      SDL_SetWindowSize(window_, desktop.w, desktop.h);
+      SDL_SetWindowPosition(window_, 0, 0);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.first, windowed_.second);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  RefreshSize();
 }
 
 void DesktopWindow::RefreshSize() {
@@ -529,8 +559,7 @@ void DesktopWindow::PollEvents() {
 void DesktopWindow::HandleKey(const SDL_KeyboardEvent& key, bool down) {
   SDL_Scancode code = key.keysym.scancode;
   if (down && !key.repeat && code == SDL_SCANCODE_F11) {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ToggleFullscreen();
     return;
   }
   if (down && !key.repeat && code == SDL_SCANCODE_GRAVE) {
