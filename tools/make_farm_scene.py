@@ -626,11 +626,11 @@ KEYS_LINE = "Esc / P: resume    Enter: OK    arrows / WASD: drive    Space: brak
 
 
 def controls_close_button():
-    """CLOSE of the controls panel. The panel opens only over the pause panel, and CloseSettingPannel
-    sets time scale 1 whatever is on screen: closing also resumes, so the pause panel never stays up
-    over a running game and the player is back in the level."""
+    """CLOSE of the controls panel, which opens only over the pause panel. CloseSettingPannel sets
+    time scale 1 whatever is on screen, so the pause panel it goes back to would sit over a running
+    level: PauseKeeper then puts the pause's frozen time back while that panel shows."""
     b = keyed(button("CloseBtn", (0.5, 0.22), (260, 76), "CLOSE", "CloseSettingPannel"), "Escape Return")
-    b["components"][2]["onClick"].append({"target": "/GameCanvas", "component": "PauseGame", "op": "ResumeGame"})
+    b["components"][2]["onClick"].append({"target": "/GameCanvas", "component": "PauseKeeper", "op": "KeepPaused"})
     return b
 
 
@@ -641,6 +641,7 @@ def hud():
          "ster": "/GameCanvas/SettingPannel/ster", "tillt": "/GameCanvas/SettingPannel/tillt",
          "Both": "/GameCanvas/SettingPannel/Both"},
         {"type": "LevelBanners"},
+        {"type": "PauseKeeper", "Paused": "/GameCanvas/Paused"},
         {"type": "AdsScriptLink"}], "children": [
         text("TimerText", (0.5, 0.94), (200, 60), "", 44),
         text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),

@@ -1,6 +1,6 @@
 // A player's session in the real window, from the start scene, driven by mouse clicks through the
 // UI as SDL delivers them (the window's --input file): the menus with their banners, a level, the
-// pause panel, the controls panel and back. Checked by screenshots and by the game's state.
+// pause panel, the controls panel and back, the desktop keys. Checked by screenshots and by the game's state.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -109,11 +109,15 @@ std::string Session(Size s, const fs::path& dir) {
         "264 expect banners.clear\n"
         "264 shot " << shot << "controls.png\n"
         "274 expect field GamePlay.LevelTime {kept.t}\n"
-        // CLOSE takes the player back into the running level, never to a pause panel over it.
+        // CLOSE goes back to the pause panel, and time stays frozen under it until RESUME.
         "275 click /GameCanvas/SettingPannel/CloseBtn\n"
-        "276 expect timescale 1\n"
-        "276 expect visible /GameCanvas/Paused off\n"
         "276 expect visible /GameCanvas/SettingPannel off\n"
+        "276 expect visible /GameCanvas/Paused on\n"
+        "276 expect timescale 0.0001\n"
+        "278 expect field GamePlay.LevelTime {kept.t}\n"
+        "279 click /GameCanvas/Paused/ResumeBtn\n"
+        "279 expect timescale 1\n"
+        "279 expect visible /GameCanvas/Paused off\n"
         // The desktop keys: Esc pauses, P resumes, C changes the camera.
         "280 key Escape\n"
         "284 click " << close << "\n"

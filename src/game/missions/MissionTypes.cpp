@@ -5,7 +5,9 @@
 #include "game/missions/GamePlay1.h"
 #include "game/missions/ControlModeHud.h"
 #include "game/missions/LevelBanners.h"
+#include "game/missions/HudTypes.h"
 #include "game/missions/PauseGame.h"
+#include "game/missions/PauseKeeper.h"
 #include "game/missions/PropTypes.h"
 #include "game/missions/TowHitch.h"
 #include "game/missions/TractorChoice.h"
@@ -17,6 +19,10 @@ void RegisterMissionTypes(engine::Registry& r) {
     t.Field("Wheel", &ControlModeHud::Wheel).Field("Tilt", &ControlModeHud::Tilt).Field("Arrows", &ControlModeHud::Arrows);
   });
   r.Register<LevelBanners>("LevelBanners", [](engine::TypeBuilder<LevelBanners>&) {});
+  r.Register<PauseKeeper>("PauseKeeper", [](engine::TypeBuilder<PauseKeeper>& t) {
+    t.Field("Paused", &PauseKeeper::Paused).Op("KeepPaused", &PauseKeeper::KeepPaused);
+  });
+  RegisterHudTypes(r);
   r.Register<PauseGame>("PauseGame", [](engine::TypeBuilder<PauseGame>& t) {
     t.Field("Paused", &PauseGame::Paused)
         .Field("SettingPannel", &PauseGame::SettingPannel)

@@ -7,7 +7,8 @@
 //   if (render::DisplayAvailable()) return render::RunWindow(engine, console, transcript, options);
 //
 // Keys: F11 fullscreen, ` console, T (held) tilts the device after the mouse, F12 a screenshot
-// into the data folder. A key bound to a button on screen (Button::keys) presses it; every key
+// into the data folder, F5 reloads the open scene from its file (engine::SceneReload) and shows
+// why when it does not load. A key bound to a button on screen (Button::keys) presses it; every key
 // but those of the window and the console also reaches engine.input as an SDL scancode.
 #pragma once
 #include <filesystem>
