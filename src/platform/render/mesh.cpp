@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/render/models.h"
+
 namespace render {
 namespace {
 
@@ -243,7 +245,7 @@ bool BuildMesh(std::string_view name, MeshData& out) {
       b.Quad(a, c, d, f);
     }
   } else {
-    return false;
+    return BuildModel(name, out);  // the world's generated props and vehicle parts
   }
   b.CloseSubmesh();
   Bounds(out);
