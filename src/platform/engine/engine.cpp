@@ -454,7 +454,7 @@ void Engine::FixedSteps() {
     }
     for (size_t k = 0; k < hooks_.size(); ++k)
       if (FrameHook* h = hooks_[k]) h->PhysicsStep(Time::kFixedDeltaTime);
-    contacts.DeliverStays();
+    contacts.DeliverStep();
     time.inFixedStep_ = false;
   }
 }

@@ -3,6 +3,15 @@
 // A frame: posted main-thread work, input, starts, physics steps (0.02 s of game time each,
 // with their trigger and collision callbacks), updates, resumption of waiting timed sequences
 // and delayed invocations, late updates, drawing, then removals and a requested scene load.
+//
+// A physics step: fixed updates, the physics hooks, then the step's contacts, delivered once:
+// first the trigger exits (in the order the contacts ended, those ended by a body or volume
+// leaving the world first), then trigger enters and collision enters (in the order the physics
+// found them), then a trigger stay for every contact still going (in the order they began).
+// Each reaches the collider's object before the volume's. What a handler changes meanwhile
+// (hiding, removing, moving, loading) reaches the physics at the next step, and the contacts
+// it ends are delivered after that step; enters and collisions of an object hidden or removed
+// meanwhile are dropped.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -17,6 +26,7 @@
 #include "platform/engine/contacts.h"
 #include "platform/engine/coroutine.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scene_files.h"
 #include "platform/engine/services.h"
 #include "platform/engine/settings_store.h"
 
@@ -75,6 +85,8 @@ class Engine {
   GameObject* Find(std::string_view name) const;
   // Roots in scene order: objects kept across loads first.
   std::vector<GameObject*> Roots() const;
+  // How many of the first Roots() are kept across loads.
+  size_t keptRootCount() const { return kept_.size(); }
   // Object by its path of names from a root ("/Canvas/Panel"), visible or not.
   GameObject* FindPath(std::string_view path) const;
   // Every live component in scene order, visible or not.
@@ -104,6 +116,7 @@ class Engine {
   Random random;
   Dispatcher dispatcher;
   ContactModel contacts{*this};
+  SceneFiles sceneFiles;  // parsed once per run; Forget(path) makes the next load read the file again
   SettingsStore& prefs() { return *prefs_; }
   const Options& options() const { return options_; }
 

@@ -2,7 +2,7 @@
 //
 // A solid collider joins the rigid body of the nearest object at or above it that carries one;
 // without a body it is static. A trigger collider is a volume of its own: bodies entering it
-// are reported to the engine's contact model as ContactModel::Enter(body object, volume object),
+// are reported to the engine's contact model as an enter of (body object, volume object),
 // and it follows its body when it has one. Tags are those of the objects.
 #pragma once
 #include <vector>

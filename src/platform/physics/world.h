@@ -5,9 +5,11 @@
 // Every fixed step (after the components' FixedUpdate) the world builds bodies for newly
 // visible rigid bodies and colliders, drops those of hidden or removed ones, moves kinematic
 // bodies and static colliders to their transforms, steps, writes dynamic bodies back to their
-// transforms and reports contacts to engine.contacts: a body entering a trigger volume is
-// Enter(body object, volume object), leaving it Exit, a new touch between solids (or a wheel
-// landing on an object) Collide. Stays are the contact model's own. Pairs of two triggers,
+// transforms and queues contacts on engine.contacts, which delivers them after the step: a body
+// entering a trigger volume is QueueEnter(body object, volume object), leaving it QueueExit, a
+// new touch between solids (or a wheel landing on an object) QueueCollide. A body or volume that
+// leaves the world (hidden, disabled, removed) queues the exits of its contacts; nothing is
+// delivered from inside the world. Stays are the contact model's own. Pairs of two triggers,
 // and solids touching where neither is a dynamic body, are not reported. Joints are made
 // whenever both their bodies are in the world, and dropped before either leaves it.
 #pragma once

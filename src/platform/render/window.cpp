@@ -13,6 +13,7 @@
 
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_reload.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/audio.h"
 #include "platform/render/batch.h"
@@ -20,8 +21,11 @@
 #include "platform/render/controls_overlay.h"
 #include "platform/vehicle/engine_sound.h"
 #include "platform/render/font.h"
+#include "platform/render/gamepads.h"
 #include "platform/render/gl.h"
+#include "platform/render/reload_overlay.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/pad_navigator.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/ui/touch.h"
 #include "platform/render/ui_draw.h"
@@ -87,6 +91,7 @@ class DesktopWindow : public engine::FrameHook {
   void ReleaseKeys();
   void Draw();
   void UpdateSound();
+  void DrawPadFocus(const std::vector<ui::UiNode>& nodes);
   bool Capture(const std::filesystem::path& file);
   Vec2 FromWindow(int x, int y) const;
   void RefreshSize();
@@ -124,6 +129,8 @@ class DesktopWindow : public engine::FrameHook {
   int consoleLine_ = 0;
   bool executing_ = false;  // a console command runs frames of its own: nothing is drawn then
 
+  std::unique_ptr<Gamepads> pads_;
+
   ui::Mixer mixer_;
   ClipBank clips_;
   std::unique_ptr<AudioDevice> audio_;
@@ -138,6 +145,7 @@ DesktopWindow::~DesktopWindow() {
   engine_.RemoveHook(this);
   engine_.audio.output = nullptr;
   audio_.reset();
+  pads_.reset();
   scene_.reset();
   monoText_.reset();
   text_.reset();
@@ -158,6 +166,9 @@ bool DesktopWindow::Open() {
     return false;
   }
   sdl_ = true;
+  // Pads are welcome, not needed: without the subsystem the game plays on with keys and mouse.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_ = std::make_unique<Gamepads>(engine_);
+  else engine::Log::Warning(std::string("render: no game controllers: ") + SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -283,6 +294,10 @@ void DesktopWindow::PollEvents() {
   RefreshSize();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (pads_ && pads_->Handle(e)) continue;
+    // The keys line and the focus ring follow whichever the player last touched.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
+      engine_.input.gamepad.inUse = false;
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
@@ -385,6 +400,10 @@ void DesktopWindow::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     return;
   }
   if (down && !key.repeat && code == SDL_SCANCODE_F12) screenshotRequested_ = true;
+  if (down && !key.repeat && code == SDL_SCANCODE_F5) {  // between frames: the scene can be replaced here
+    if (engine::SceneReload* reload = engine::SceneReload::Of(engine_)) reload->Reload();
+    return;
+  }
   if (code == SDL_SCANCODE_T) {
     tilting_ = down;
     if (!down) engine_.input.acceleration = {0, 0, -1};
@@ -406,6 +425,7 @@ void DesktopWindow::BeforeFrame() {
     pauseRequest_.reset();
   }
   SizeControls(engine_, drawable_);
+  if (ui::PadNavigator* pads = ui::PadNavigator::Of(engine_)) pads->screen = drawable_;
   ads_.Update(engine_.time.realtimeSinceStartup());
   if (ads_.covering() && !adCovered_) {  // the ad takes the screen from under the fingers
     touches_.CancelAll();
@@ -470,9 +490,25 @@ void DesktopWindow::Draw() {
   batch_->Begin(drawable_);
   DrawControls(engine_, *batch_, *text_);
   DrawUi(nodes, ui_, *batch_, *text_);
+  DrawPadFocus(nodes);
   ads_.Draw(*batch_, *text_, drawable_, engine_.time.realtimeSinceStartup());
+  if (const engine::SceneReload* reload = engine::SceneReload::Of(engine_))
+    DrawReloadError(reload->error(), drawable_, *batch_, *text_);
   if (consoleOpen_) DrawConsole(editor_, transcript_, drawable_, *batch_, *monoText_, engine_.time.realtimeSinceStartup());
   batch_->End();
+}
+
+// A ring around the button the pad's A presses.
+void DesktopWindow::DrawPadFocus(const std::vector<ui::UiNode>& nodes) {
+  const ui::PadNavigator* pads = ui::PadNavigator::Of(engine_);
+  if (!pads || !pads->focused() || !engine_.input.gamepad.inUse) return;
+  for (const ui::UiNode& node : nodes) {
+    if (ui::Live<engine::Button>(node.object) != pads->focused()) continue;
+    float grow = std::max(3.0f, node.rect.size.y * 0.08f);
+    Rect ring{node.rect.min - Vec2(grow), node.rect.size + Vec2(2 * grow)};
+    batch_->Frame(ring, {1, 1, 1, 0.95f}, grow);
+    return;
+  }
 }
 
 void DesktopWindow::UpdateSound() {

@@ -36,7 +36,7 @@ class AdnetFillPlan : public testing::Test {
 
  private:
   std::filesystem::path dir_ = [] {
-    auto dir = std::filesystem::path(HB_ADS_TEST_TMP) /
+    auto dir = std::filesystem::path(HB_ADNET_TEST_TMP) /
                ("fill-plan-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir);
     return dir;
@@ -67,7 +67,7 @@ TEST_F(AdnetFillPlan, AppliesItsEntriesInOrder) {
 }
 
 TEST_F(AdnetFillPlan, WithoutAFileEveryUnitFillsAtOnce) {
-  ASSERT_TRUE(phone.sim.LoadFillPlan(std::filesystem::path(HB_ADS_TEST_TMP) / "no-such-dir" / "plan.json"));
+  ASSERT_TRUE(phone.sim.LoadFillPlan(std::filesystem::path(HB_ADNET_TEST_TMP) / "no-such-dir" / "plan.json"));
   EXPECT_EQ(Load("any"), (std::pair<int, std::string>{1, ""}));
   EXPECT_FALSE(lastOnMain);
 }

@@ -1,0 +1,21 @@
+// The raycast vehicle: a body's wheel colliders as a Bullet raycast vehicle, its suspension rays,
+// and what the wheels read back. Internal to the physics package.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+
+namespace physics {
+
+struct BodyRec;
+
+// The wheels' suspension rays; remembers what each wheel stands on.
+class WheelRaycaster : public btVehicleRaycaster {
+ public:
+  WheelRaycaster(btDynamicsWorld& world, BodyRec& owner) : world_(world), owner_(owner) {}
+  void* castRay(const btVector3& from, const btVector3& fullTo, btVehicleRaycasterResult& result) override;
+
+ private:
+  btDynamicsWorld& world_;
+  BodyRec& owner_;
+};
+
+}  // namespace physics
