@@ -543,7 +543,7 @@ def view_cameras():
     return [
         {"name": "Camera1", "active": False, "position": [0, 1.45, 1.2], "euler": [6, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 68, "nearClip": 0.1, "depth": 1}]},
-        {"name": "Camera2", "active": False, "position": [0, 42, -14], "euler": [68, 0, 0],
+        {"name": "Camera2", "active": False, "position": [0, 55, -22], "euler": [60, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClip": 1500, "depth": 1}]},
     ]
 
