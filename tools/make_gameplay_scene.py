@@ -216,7 +216,7 @@ def water_dressing(w):
         surface["components"][0]["castShadows"] = False
         surface["components"].append({"type": "WaterSurface", "flow": [0.01, 0.04], "swell": 0.05, "swellSeconds": 4})
         path = "/Water/%s" % body["name"]
-        drops = [cube("Drop%d" % k, (0, 0, 0), (0.35, 0.35, 0.35), [0.85, 0.93, 1, 0.8], mesh="sphere") for k in range(16)]
+        drops = [cube("Drop%d" % k, (0, 0, 0), (0.3, 0.3, 0.3), [1, 1, 1, 0.9], mesh="sphere") for k in range(20)]
         for d in drops:
             d["components"][0]["castShadows"] = False
         body["children"].append({"name": "Splash", "active": False, "children": drops})
