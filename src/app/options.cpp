@@ -56,7 +56,10 @@ std::string Usage() {
          "  --frames N          stop after N frames\n"
          "  --fixed-dt S        every frame advances the game S seconds, whatever the real time (repeatable runs)\n"
          "  --screenshot FILE   with --frames: write a PNG of the last frame\n"
-         "  --bench-frames N    run N frames uncapped and print the frame times\n";
+         "  --bench-frames N    run N frames uncapped and print the frame times\n"
+         "  --input FILE        timed clicks, keys, screenshots and checks (\"FRAME click REF|X Y\",\n"
+         "                      \"FRAME key NAME\", \"FRAME shot FILE\", \"FRAME expect ...\"); ends with\n"
+         "                      'N passed, M failed' and exit 1 on a failure\n";
 }
 
 namespace {
@@ -135,6 +138,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       const std::filesystem::path folder = std::filesystem::absolute(o.window.screenshot, ec).parent_path();
       if (!std::filesystem::is_directory(folder, ec))
         return error = "--screenshot: no folder " + folder.string() + " to write into", false;
+    } else if (a == "--input") {
+      if (!value(v)) return false;
+      o.window.input = v;
     } else if (a == "--bench-frames") {
       if (!value(v) || !ParseInt(v, o.window.benchFrames) || o.window.benchFrames < 1)
         return error = "--bench-frames needs N", false;

@@ -4,6 +4,8 @@
 #include "game/missions/GamePlay.h"
 #include "game/missions/GamePlay1.h"
 #include "game/missions/HudTypes.h"
+#include "game/missions/ControlModeHud.h"
+#include "game/missions/LevelBanners.h"
 #include "game/missions/PauseGame.h"
 #include "game/missions/PropTypes.h"
 #include "game/missions/TowHitch.h"
@@ -13,6 +15,10 @@
 
 void RegisterMissionTypes(engine::Registry& r) {
   RegisterHudTypes(r);
+  r.Register<ControlModeHud>("ControlModeHud", [](engine::TypeBuilder<ControlModeHud>& t) {
+    t.Field("Wheel", &ControlModeHud::Wheel).Field("Tilt", &ControlModeHud::Tilt).Field("Arrows", &ControlModeHud::Arrows);
+  });
+  r.Register<LevelBanners>("LevelBanners", [](engine::TypeBuilder<LevelBanners>&) {});
   r.Register<PauseGame>("PauseGame", [](engine::TypeBuilder<PauseGame>& t) {
     t.Field("Paused", &PauseGame::Paused)
         .Field("SettingPannel", &PauseGame::SettingPannel)
