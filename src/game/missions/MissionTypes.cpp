@@ -4,6 +4,7 @@
 #include "game/missions/GamePlay.h"
 #include "game/missions/GamePlay1.h"
 #include "game/missions/HudTypes.h"
+#include "game/missions/KeysLine.h"
 #include "game/missions/ControlModeHud.h"
 #include "game/missions/LevelBanners.h"
 #include "game/missions/PauseGame.h"
@@ -15,6 +16,9 @@
 
 void RegisterMissionTypes(engine::Registry& r) {
   RegisterHudTypes(r);
+  r.Register<KeysLine>("KeysLine", [](engine::TypeBuilder<KeysLine>& t) {
+    t.Field("keys", &KeysLine::keys).Field("pad", &KeysLine::pad);
+  });
   r.Register<ControlModeHud>("ControlModeHud", [](engine::TypeBuilder<ControlModeHud>& t) {
     t.Field("Wheel", &ControlModeHud::Wheel).Field("Tilt", &ControlModeHud::Tilt).Field("Arrows", &ControlModeHud::Arrows);
   });

@@ -132,12 +132,12 @@ void PadNavigator::BeforeFrame() {
   for (const auto& [button, direction] : moves)
     if (pad.PressedIn(button, frame) && focus_) focus_ = Step(nodes, panel, focus_, direction);
 
-  if (pad.PressedIn(PadButton::Start, frame)) {
-    if (Button* b = ButtonForKey(nodes, startKey)) {
-      b->Click();
-      return;  // the panel it opens or closes is laid out next frame
-    }
-  }
+  for (const auto& [button, key] : keyButtons)
+    if (pad.PressedIn(button, frame))
+      if (Button* b = ButtonForKey(nodes, key)) {
+        b->Click();
+        return;  // the panel it opens or closes is laid out next frame
+      }
   if (pad.PressedIn(PadButton::A, frame) && focus_) focus_->Click();
 }
 

@@ -1,6 +1,6 @@
 // The game controller on the UI widget model: the d-pad moves a focus through the buttons of the
 // shown panel, A presses the focused button, Start does what Escape does on the desktop (it
-// presses the button bound to that key: pause, resume, close).
+// presses the button bound to that key: pause, resume, close) and Y what C does (the camera).
 //
 //   auto pads = ui::PadNavigator::Install(engine);   // keep it; destroy it before the engine
 //
@@ -12,6 +12,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -31,10 +32,12 @@ class PadNavigator : public engine::FrameHook {
   PadNavigator& operator=(const PadNavigator&) = delete;
 
   Vec2 screen{1280, 720};          // what the UI is laid out for; the window keeps it current
-  std::string startKey = "Escape";  // Start presses the button bound to this desktop key
+  // Pad buttons that press the button bound to a desktop key (Button::keys).
+  std::vector<std::pair<engine::PadButton, std::string>> keyButtons = {{engine::PadButton::Start, "Escape"},
+                                                                       {engine::PadButton::Y, "C"}};
 
   // The focused button, while the pad is in use and the button is in the shown panel.
-  engine::Button* focused() const { return focus_; }
+  engine::Button* focused() const { return engine_.input.gamepad.inUse ? focus_ : nullptr; }
   // The shown panel's buttons, in reading order (top to bottom, then left to right).
   std::vector<engine::Button*> PanelButtons(const std::vector<UiNode>& nodes) const;
   // From FROM's place (its index in NODES) the nearest of BUTTONS that way, or FROM itself.
