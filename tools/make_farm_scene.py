@@ -650,6 +650,15 @@ def keyed(b, keys):
 
 # What the desktop keys do, on the pause panel.
 KEYS_LINE = "Esc / P: resume    Enter: OK    arrows / WASD: drive    Space: brake"
+# What a game controller's buttons do, on the same line while a pad is the player's input.
+PAD_LINE = "Start: resume    A: OK    d-pad: choose    stick / RT / LT: drive    B: brake"
+
+
+def keys_line():
+    """The pause panel's line of keys; its KeysLine shows the pad's buttons while a pad is in use."""
+    line = wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)
+    line["components"].append({"type": "KeysLine", "keys": KEYS_LINE, "pad": PAD_LINE})
+    return line
 
 
 def controls_close_button():
@@ -690,7 +699,7 @@ def hud():
                                    button("HomeBtn", (0.7, 0.44), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
                                    button("SettingsBtn", (0.3, 0.26), (220, 70), "CONTROLS", "OpenSettingPannel"),
                                    button("MoreBtn", (0.7, 0.26), (220, 70), "MORE GAMES", "OpenUrl", arg=MORE_GAMES_URL),
-                                   wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)]),
+                                   keys_line()]),
         panel("SettingPannel", "CONTROLS", [button("ster", (0.2, 0.5), (220, 80), "WHEEL", "Steer"),
                                            button("tillt", (0.5, 0.5), (220, 80), "TILT", "Tilt"),
                                            button("Both", (0.8, 0.5), (220, 80), "ARROWS", "BothWay"),

@@ -743,6 +743,15 @@ def card_button(name, fx, fy, size, label, op, keys=None, **kw):
 
 # What the desktop keys do, on the pause panel.
 KEYS_LINE = "Esc / P: resume    C: camera    Enter: OK    arrows / WASD: drive    Space: brake"
+# What a game controller's buttons do, on the same line while a pad is the player's input.
+PAD_LINE = "Start: resume    Y: camera    A: OK    d-pad: choose    stick / RT / LT: drive    B: brake"
+
+
+def keys_line():
+    """The pause panel's line of keys; its KeysLine shows the pad's buttons while a pad is in use."""
+    line = wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)
+    line["components"].append({"type": "KeysLine", "keys": KEYS_LINE, "pad": PAD_LINE})
+    return line
 
 
 def hud_controls():
@@ -802,7 +811,7 @@ def hud():
                                    card_button("SettingsBtn", 0.3, 0.26, (220, 70), "CONTROLS", "OpenSettingPannel"),
                                    card_button("MoreBtn", 0.7, 0.26, (220, 70), "MORE GAMES", "OpenUrl",
                                                arg=MORE_GAMES_URL),
-                                   wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)]),
+                                   keys_line()]),
         panel("SettingPannel", "CONTROLS", [card_button("ster", 0.2, 0.5, (220, 80), "WHEEL", "Steer"),
                                            card_button("tillt", 0.5, 0.5, (220, 80), "TILT", "Tilt"),
                                            card_button("Both", 0.8, 0.5, (220, 80), "ARROWS", "BothWay"),
