@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+const std::filesystem::path kAssets = HB_ASSETS_DIR;
 
 void RegisterOnce() {
   static bool done = false;

@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+const std::filesystem::path kAssets = HB_ASSETS_DIR;
 
 struct Game {
   std::filesystem::path data = std::filesystem::temp_directory_path() / "hb-gameplay-bench";

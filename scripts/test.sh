@@ -21,7 +21,7 @@ ninja -C "$asan" -j "$jobs"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja "${checked[@]}" -DHB_SANITIZE=thread \
   -DHB_BENCH=OFF -DHB_TSAN_ONLY=ON "${launcher[@]}" > /dev/null
-ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests analytics_tests net_tests
+ninja -C "$tsan" -j "$jobs" engine_tests store_writer ads_tests adnet_tests analytics_tests net_tests
 
 # The fuzz targets (clang, libFuzzer, ASan and UBSan) in a build of their own.
 fuzz="$root/build/fuzz"

@@ -421,8 +421,7 @@ def vehicle():
                  {"type": "Animator", "controller": "hook_lock", "enabled": False},
                  {"type": "MeshRenderer", "mesh": "sphere", "materials": [{"color": [0.2, 0.2, 0.2, 1]}]}]}]),
         cube("Arrow", (0, 3.2, 0.5), (0.6, 0.6, 1.2), [1, 0.8, 0.1, 1], mesh="arrow"),
-        {"name": "Camera1", "active": False, "position": [0, 1.6, 0.9], "components": [{"type": "Camera", "fieldOfView": 70, "depth": 1}]},
-        {"name": "Camera2", "active": False, "position": [0, 22, -6], "euler": [70, 0, 0], "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1}]},
+    ] + view_cameras() + [
         {"name": "CameraView", "active": False, "position": [7, 2.5, -4], "euler": [12, -60, 0], "components": [{"type": "Camera", "fieldOfView": 50, "depth": 2}]},
     ]
     models = {"frontLeftModel": "WheelFL", "frontRightModel": "WheelFR", "rearLeftModel": "WheelRL", "rearRightModel": "WheelRR"}
@@ -435,6 +434,28 @@ def vehicle():
         gp,
         {"type": "TowHitch", "hitchPoint": list(TRUCK_HITCH), "carHook": list(CAR_HOOK)},
     ] + vehicle_extras(), "children": children + vehicle_extra_children()})
+
+
+# --- the cameras -------------------------------------------------------------------------------
+def chase_camera():
+    """The package's chase camera: close behind, quick to swing back after a turn (settled within a
+    second), and pulled back over the tow car once it hangs behind, so both stay in view."""
+    return {"name": "DromoCamera", "position": [0, 4, -20], "components": [
+        {"type": "Camera", "fieldOfView": 60, "farClip": 1500},
+        {"type": "ChaseCamera", "target": "/Vehicle", "distance": 7.5, "height": 3.0, "lookHeight": 1.6,
+         "followDamping": 9, "rotationDamping": 6, "speedFieldOfView": 8,
+         "trailers": ["/TowCars/Car%d" % n for n in range(1, 8)], "trailerReach": 12, "trailerHeight": 0.45}]}
+
+
+def view_cameras():
+    """CameraChange's other two views: over the hood (the road ahead from the driver's height) and from
+    high above, looking ahead of the pickup so the next turns are on screen."""
+    return [
+        {"name": "Camera1", "active": False, "position": [0, 1.45, 1.2], "euler": [6, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 68, "nearClip": 0.1, "depth": 1}]},
+        {"name": "Camera2", "active": False, "position": [0, 42, -14], "euler": [68, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 55, "farClip": 1500, "depth": 1}]},
+    ]
 
 
 # --- the garage's pickups on the player's vehicle -------------------------------------------------
@@ -635,6 +656,51 @@ def hud():
     ]}
 
 
+# --- the HUD's gauges and the failure panel's reason -------------------------------------------
+def hud_gauges(canvas):
+    """Adds to the HUD a clock and a label beside the countdown, a speedometer, the checkpoint flash,
+    and the failure panel's line that says why the level ended."""
+    kids = canvas["children"]
+    by_name = {c["name"]: c for c in kids}
+    timer = by_name["TimerText"]
+    timer["components"][0]["anchoredPosition"] = [26, 0]
+    at = (0.5, 0.94)
+    plate = [
+        {"name": "TimerPlate", "components": [rect(at, at, (230, 66), (-14, 0)), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.45]}]},
+        {"name": "ClockIcon", "components": [rect(at, at, (46, 46), (-92, 0)), {"type": "Image", "sprite": "hud_clock"}]},
+        {"name": "TimerLabel", "components": [rect(at, at, (70, 30), (-42, 0)),
+                                              {"type": "Text", "text": "TIME", "fontSize": 18, "color": [1, 0.85, 0.3, 1]}]},
+    ]
+    kids[kids.index(timer):kids.index(timer)] = plate  # drawn under the countdown
+    low = (0.5, 0.06)
+    kids.append({"name": "Speedometer", "components": [
+        rect(low, low, (230, 64)), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.45]},
+        {"type": "Speedometer", "SpeedText": "/GameCanvas/Speedometer/Speed", "Bar": "/GameCanvas/Speedometer/Bar",
+         "fullScaleKmh": 120}], "children": [
+        {"name": "Speed", "components": [rect((0.5, 0.5), (0.5, 0.5), (110, 50), (-28, 6)),
+                                         {"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleRight"}]},
+        {"name": "Unit", "components": [rect((0.5, 0.5), (0.5, 0.5), (80, 30), (70, 2)),
+                                        {"type": "Text", "text": "km/h", "fontSize": 22, "alignment": "MiddleLeft",
+                                         "color": [1, 0.85, 0.3, 1]}]},
+        {"name": "Bar", "components": [rect((0.5, 0.5), (0.5, 0.5), (210, 6), (0, -26)),
+                                       {"type": "Image", "color": [1, 0.75, 0.15, 1], "imageType": "Filled", "fillAmount": 0}]}]})
+    kids.append({"name": "CheckpointFlash", "components": [
+        {"type": "CheckpointFlash", "Controller": "/Vehicle", "Banner": "/GameCanvas/CheckpointFlash/Banner",
+         "Glow": "/GameCanvas/CheckpointFlash/Banner", "Label": "/GameCanvas/CheckpointFlash/Banner/Label",
+         "flashSeconds": 0.8}], "children": [
+        {"name": "Banner", "active": False, "components": [rect((0.5, 0.8), (0.5, 0.8), (420, 70)),
+                                                          {"type": "Image", "color": [1, 0.8, 0.15, 0.85]}],
+         "children": [{"name": "Label", "components": [rect((0.5, 0.5), (0.5, 0.5), (420, 70)),
+                                                       {"type": "Text", "text": "CHECKPOINT!", "fontSize": 40,
+                                                        "color": [0.1, 0.1, 0.1, 1]}]}]}]})
+    over = by_name["GameOverPanel"]
+    over["children"].append({"name": "Reason", "components": [rect((0.5, 0.56), (0.5, 0.56), (900, 70)),
+                                                             {"type": "Text", "text": "", "fontSize": 40,
+                                                              "color": [1, 0.8, 0.3, 1]}]})
+    canvas["components"].append({"type": "FailReason", "Controller": "/Vehicle", "Reason": "/GameCanvas/GameOverPanel/Reason"})
+    return canvas
+
+
 # The address behind the pause panel's "more games" button.
 MORE_GAMES_URL = "https://play.google.com/store/apps/developer?id=Haybarrow+Games"
 
@@ -659,14 +725,13 @@ def scene():
     rng = random.Random(7)
     return {"objects": [
         {"name": "Sun", "euler": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.1}]},
-        {"name": "DromoCamera", "position": [0, 4, -20], "components": [
-            {"type": "Camera", "fieldOfView": 60, "farClip": 1500}, {"type": "ChaseCamera", "target": "/Vehicle"}]},
+        chase_camera(),
         terrain(), water(), bridge(), roads(), farmyard(), fences(), trees(rng), boundary(), windmill(), water_wheel(),
         {"name": "Levels", "children": [level_root(k, lv) for k, lv in enumerate(LEVELS)]},
         tow_cars(),
         vehicle(),
         {"name": "MobileControls", "components": [{"type": "MobileControls"}]},
-        hud(),
+        hud_gauges(hud()),
         weather(),
     ]}
 

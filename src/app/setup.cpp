@@ -1,5 +1,6 @@
 #include "app/setup.h"
 
+#include "game/ads/AdInspectorWords.h"
 #include "game/GameTypes.h"
 #include "game/missions/DrivingBot.h"
 #include "platform/adnet/console_words.h"
@@ -8,6 +9,7 @@
 #include "platform/adnet2/engine_link.h"
 #include "platform/analytics_sdk/console_words.h"
 #include "platform/analytics_sdk/engine_link.h"
+#include "platform/console/reload_words.h"
 #include "platform/engine/builtin.h"
 #include "platform/net/console_words.h"
 #include "platform/net/http_client.h"
@@ -15,6 +17,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
 #include "platform/terrain/console_words.h"
+#include "platform/ui/console_words.h"
 #include "platform/vehicle/console_words.h"
 #include "platform/vehicle/vehicle_types.h"
 
@@ -38,7 +41,11 @@ Session::Session(engine::Engine& engine, const Options& options)
         ads_->simulator().NoteRequest("adnet2:" + placement);
       })),
       analytics_(std::make_unique<analytics_sdk::EngineLink>(engine, options.headless)),
-      http_(net::HttpClient::Install(engine)) {
+      http_(net::HttpClient::Install(engine)),
+      reload_(engine::SceneReload::Install(engine)),
+      pads_(ui::PadNavigator::Install(engine)) {
+  // Start presses the pause button while the level runs and resume on the pause panel.
+  pads_->startOps = {"PauesGame", "ResumeGame"};
   http_->SetPaceFrames(options.headless);
   http_->SetLoopbackOnly(options.headless);
   if (options.bot) SetBotEnabled(engine, true);
@@ -63,6 +70,9 @@ void Session::AddConsoleWords(console::Console& console) {
   adnet2::AddAdnet2Words(console, ads2_->simulator());
   analytics_sdk::AddAnalyticsWords(console, analytics_->service());
   terrain::AddTerrainWords(console);
+  AddInspectorWords(console);
+  console::AddReloadWords(console, *reload_);
+  ui::AddPadWords(console, *pads_);
   console.AddCommand("bot", [this](const console::Line& line) {
     bool on = false;
     if (line.words.size() != 2 || !console::Console::ParseBool(line.words[1], on))

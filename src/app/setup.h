@@ -5,6 +5,8 @@
 #include "app/options.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_reload.h"
+#include "platform/ui/pad_navigator.h"
 
 namespace adnet {
 class EngineLink;
@@ -44,6 +46,8 @@ class Session {
   std::unique_ptr<adnet2::EngineLink> ads2_;              // the simulated secondary ad network
   std::unique_ptr<analytics_sdk::EngineLink> analytics_;  // the analytics and messaging SDK
   std::unique_ptr<net::HttpClient> http_;                // HTTP for the promotion handlers
+  std::unique_ptr<engine::SceneReload> reload_;          // F5 and `reload`: the open scene from its file again
+  std::unique_ptr<ui::PadNavigator> pads_;               // the game controller on the panels
 };
 
 }  // namespace app

@@ -374,6 +374,45 @@ TEST_F(EngineTest, SceneTreesDeeperThanTheLimitAreRefused) {
   }
 }
 
+// A scene file is parsed once and kept; a change on disk, or Forget, has it read again.
+TEST_F(EngineTest, SceneFilesAreParsedOnceAndReadAgainWhenTheyChange) {
+  std::filesystem::path file = data_ / "kept.json";
+  auto write = [&](const std::string& name) {
+    std::ofstream(file) << R"({"objects": [{"name": ")" + name + R"("}]})";
+  };
+  auto rootName = [&]() -> std::string {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    if (!engine::SceneLoader::Load(*engine_, file, roots) || roots.empty()) return "(failed)";
+    return roots[0]->name;
+  };
+  write("One");
+  EXPECT_EQ(rootName(), "One");
+  EXPECT_EQ(rootName(), "One");
+  EXPECT_EQ(engine_->sceneFiles.size(), 1u);
+
+  write("Three");  // another size
+  EXPECT_EQ(rootName(), "Three");
+
+  // Same size and time: only the modification check could tell, so the kept copy is used
+  // until the file is forgotten (what a hot reload does).
+  auto stamp = std::filesystem::last_write_time(file);
+  write("Four!");
+  std::filesystem::last_write_time(file, stamp);
+  EXPECT_EQ(rootName(), "Three");
+  engine_->sceneFiles.Forget(data_ / "." / "kept.json");  // the same file by another spelling
+  EXPECT_EQ(rootName(), "Four!");
+
+  std::ofstream(file) << "{\"objects\": [";
+  EXPECT_EQ(rootName(), "(failed)");
+  EXPECT_EQ(engine_->sceneFiles.size(), 0u) << "a broken file is not kept";
+  write("Fixed");
+  EXPECT_EQ(rootName(), "Fixed");
+  std::filesystem::remove(file);
+  EXPECT_EQ(rootName(), "(failed)") << "a file gone from disk is not served from memory";
+  engine_->sceneFiles.ForgetAll();
+  EXPECT_EQ(engine_->sceneFiles.size(), 0u);
+}
+
 TEST_F(EngineTest, KeptObjectsSurviveLoadsAndComeFirst) {
   ASSERT_TRUE(engine_->LoadSceneNow(0));
   GameObject* keeper = engine_->FindPath("/Keeper");

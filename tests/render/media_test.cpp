@@ -1,4 +1,4 @@
-// Meshes, images, fonts, sound mixing, the console's line editor and the placement of test ads.
+// Meshes, images, fonts, sound clips, the console's line editor and the placement of test ads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,10 +8,8 @@
 #include "platform/render/ad_overlay.h"
 #include "platform/render/audio.h"
 #include "platform/render/console_overlay.h"
-#include "platform/render/engine_sound.h"
 #include "platform/render/font.h"
 #include "platform/render/mesh.h"
-#include "platform/render/mixer.h"
 #include "platform/render/textures.h"
 
 namespace {
@@ -131,79 +129,19 @@ TEST_F(Files, FontsRasteriseAndBadFilesAreLogged) {
   EXPECT_NE(lines[1].text.find("cannot read font"), std::string::npos) << lines[1].text;
 }
 
-std::shared_ptr<render::Clip> Constant(float v, size_t frames) {
-  auto clip = std::make_shared<render::Clip>();
-  clip->samples.assign(frames * 2, v);
-  return clip;
-}
-
-TEST(Mixer, MixesOneShotsAndLoopsUnderTheMasterVolume) {
-  render::Mixer mixer;
-  mixer.SetMaster(0.5f);
-  mixer.PlayOnce(Constant(0.4f, 100), 1);
-  mixer.PlayOnce(Constant(0.2f, 100), 0.5f);
-  std::vector<float> out(2 * 64, 0);
-  mixer.Mix(out.data(), 64);  // the master volume ramps from full to half over this buffer
-  mixer.Mix(out.data(), 0);
-  std::fill(out.begin(), out.end(), 0);
-  mixer.Mix(out.data(), 64);
-  EXPECT_NEAR(out[0], (0.4f + 0.1f) * 0.5f, 1e-5) << "frames 64..99 of both clips";
-  EXPECT_EQ(out[2 * 50], 0) << "both clips end at frame 100";
-  EXPECT_EQ(mixer.voices(), 0u);
-
-  // A loop at pitch 2 runs through its clip twice as fast, and goes when no longer declared.
-  auto ramp = std::make_shared<render::Clip>();
-  for (int i = 0; i < 8; ++i) ramp->samples.insert(ramp->samples.end(), {float(i) / 8, float(i) / 8});
-  mixer.SetMaster(1);
-  mixer.BeginLoops();
-  mixer.Loop(1, ramp, 1, 2);
-  mixer.EndLoops();
-  std::fill(out.begin(), out.end(), 0);
-  mixer.Mix(out.data(), 8);  // fades in over the buffer
-  mixer.BeginLoops();
-  mixer.Loop(1, ramp, 1, 2);
-  mixer.EndLoops();
-  std::fill(out.begin(), out.end(), 0);
-  mixer.Mix(out.data(), 4);
-  EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + 8), (std::vector<float>{0, 0, 0.25f, 0.25f, 0.5f, 0.5f, 0.75f, 0.75f}));
-  mixer.BeginLoops();
-  mixer.EndLoops();
-  mixer.Mix(out.data(), 4);
-  EXPECT_EQ(mixer.voices(), 0u) << "faded out and gone";
-
-  mixer.PlayOnce(Constant(0.9f, 10), 1);
-  mixer.PlayOnce(Constant(0.9f, 10), 1);
-  std::fill(out.begin(), out.end(), 0);
-  mixer.Mix(out.data(), 4);
-  EXPECT_EQ(out[0], 1) << "clipped, not wrapped";
-}
-
 TEST_F(Files, SoundsLoadFromWavAndMissingOnesAreLoggedOnce) {
   fs::path sounds = fs::path(HB_ASSETS_DIR) / "sounds";
   render::ClipBank bank(sounds);
   for (const char* name : {"checkpoint", "click", "engine_loop"}) {
     auto clip = bank.Get(name);
     ASSERT_TRUE(clip) << name;
-    EXPECT_GT(clip->frames(), size_t(render::Mixer::kRate / 100)) << name;
+    EXPECT_GT(clip->frames(), size_t(ui::Mixer::kRate / 100)) << name;
   }
-  EXPECT_NEAR(double(bank.Get("engine_loop")->frames()) / render::Mixer::kRate, 0.5, 0.01);
+  EXPECT_NEAR(double(bank.Get("engine_loop")->frames()) / ui::Mixer::kRate, 0.5, 0.01);
   size_t mark = engine::Log::Count();
   EXPECT_FALSE(bank.Get("horn"));
   EXPECT_FALSE(bank.Get("horn"));
   EXPECT_EQ(engine::Log::Since(mark).size(), 1u);
-}
-
-TEST(EngineNote, RevsRiseThroughEachGearAndDropAtTheChange) {
-  float last = 0;
-  int changes = 0;
-  for (float speed = 0; speed <= 100; speed += 1) {
-    float pitch = render::EngineNoteFor(speed, 100, 1).pitch;
-    if (pitch < last) ++changes;
-    last = pitch;
-  }
-  EXPECT_EQ(changes, 4) << "five gears";
-  EXPECT_GT(render::EngineNoteFor(0, 100, 1).pitch, render::EngineNoteFor(0, 100, 0).pitch) << "revving at a standstill";
-  EXPECT_GT(render::EngineNoteFor(50, 100, 1).volume, render::EngineNoteFor(50, 100, 0).volume);
 }
 
 TEST(ConsoleTranscript, KeepsWhatTheConsolePrintsLineByLine) {

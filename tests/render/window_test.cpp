@@ -17,7 +17,8 @@
 #include "platform/engine/log.h"
 #include "platform/render/textures.h"
 #include "platform/render/window.h"
-#include "types.h"
+#include "platform/physics/physics_types.h"
+#include "scene_folder.h"
 #include "xvfb.h"
 
 namespace {
@@ -93,6 +94,12 @@ bool Blue(std::array<int, 3> c) { return c[2] > c[0] + 20; }
 class WindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   static void SetUpTestSuite() {
+    static bool registered = [] {  // the scene's terrain collider
+      ui_test::RegisterTypes();
+      physics::RegisterPhysicsTypes(engine::Registry::Get());
+      return true;
+    }();
+    (void)registered;
     started_ = xvfb_.Start();
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -101,7 +108,7 @@ class WindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
 
   void SetUp() override {
     if (!started_) GTEST_SKIP() << "Xvfb cannot be started here";
-    folder_ = std::make_unique<render_test::SceneFolder>(kScene);
+    folder_ = std::make_unique<ui_test::SceneFolder>(kScene);
     render::Pixels checker{8, 8, {}};
     for (int i = 0; i < 64; ++i) {
       uint8_t v = ((i % 8) / 4 + (i / 8) / 4) % 2 ? 255 : 200;
@@ -115,7 +122,7 @@ class WindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
 
   static inline render_test::Xvfb xvfb_;
   static inline bool started_ = false;
-  std::unique_ptr<render_test::SceneFolder> folder_;
+  std::unique_ptr<ui_test::SceneFolder> folder_;
 };
 
 TEST_P(WindowTest, DrawsTheSceneAndItsUiAtAnyWindowSize) {

@@ -3,6 +3,7 @@
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay.h"
 #include "game/missions/GamePlay1.h"
+#include "game/missions/HudTypes.h"
 #include "game/missions/PauseGame.h"
 #include "game/missions/PropTypes.h"
 #include "game/missions/TowHitch.h"
@@ -11,6 +12,7 @@
 #include "game/missions/TrolleyTipper.h"
 
 void RegisterMissionTypes(engine::Registry& r) {
+  RegisterHudTypes(r);
   r.Register<PauseGame>("PauseGame", [](engine::TypeBuilder<PauseGame>& t) {
     t.Field("Paused", &PauseGame::Paused)
         .Field("SettingPannel", &PauseGame::SettingPannel)

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/vehicle/pad_driving.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ void OnFootWalker::ReadStick() {
   if (!held) finger_ = -1;
   namespace keys = engine::keys;
   engine::Vec2 keysStick{Axis(in, keys::kRight, keys::kD, keys::kLeft, keys::kA), Axis(in, keys::kUp, keys::kW, keys::kDown, keys::kS)};
+  // A game controller's left stick walks too, past the same dead zone as it drives.
+  const engine::Gamepad& pad = in.gamepad;
+  engine::Vec2 padStick{pad.Axis(engine::PadAxis::LeftX), pad.Axis(engine::PadAxis::LeftY)};
+  if (pad.connected && glm::length(padStick) > vehicle::kPadStickDeadZone && glm::length(keysStick) == 0) keysStick = padStick;
   stick = held ? touch : keysStick;
   float length = glm::length(stick);
   if (length > 1) stick /= length;

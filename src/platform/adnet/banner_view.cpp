@@ -37,6 +37,7 @@ void BannerView::LoadAd(const AdRequest& request) {
     {
       std::lock_guard inner(c->mutex);
       if (view->destroyed_) return;
+      c->NoteResultLocked(view->adUnitId_, outcome);
       if (outcome.response) {
         view->loaded_ = true;
         view->response_ = outcome.response;
@@ -53,7 +54,9 @@ void BannerView::Show() {
   auto core = core_.lock();
   if (!core) return;
   std::lock_guard lock(core->mutex);
-  if (!destroyed_) visible_ = true;
+  if (destroyed_) return;
+  if (!visible_) ++core->units[adUnitId_].shows;
+  visible_ = true;
 }
 
 void BannerView::Hide() {

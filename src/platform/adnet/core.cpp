@@ -1,8 +1,5 @@
 #include "platform/adnet/core.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "platform/engine/log.h"
 
 namespace adnet::detail {
@@ -11,12 +8,10 @@ namespace {
 std::mutex gCurrentMutex;
 std::weak_ptr<Core> gCurrent;
 
-// Clock values are sums of frame durations; a due time a rounding error away counts as reached.
-constexpr double kClockSlack = 1e-9;
-
 }  // namespace
 
-Core::Core(Hooks hooks) : hooks_(std::move(hooks)), mainThread_(std::this_thread::get_id()) {}
+Core::Core(Hooks hooks)
+    : hooks_(std::move(hooks)), mainThread_(std::this_thread::get_id()), scheduler_(hooks_.postToMain) {}
 
 Core::~Core() { Stop(); }
 
@@ -39,82 +34,41 @@ void Core::NotRunning(const std::string& what) {
   engine::Log::Warning("adnet: " + what + " went nowhere: no ad network is running");
 }
 
-void Core::Start() { worker_ = std::thread([this] { WorkerLoop(); }); }
+void Core::Start() { scheduler_.Start(); }
 
 void Core::Stop() {
-  // Dropped outside the locks: destroying them may run the game's destructors.
-  std::vector<Pending> pending;
-  std::vector<std::function<void()>> mainQueue;
+  // Dropped outside the lock: destroying them may run the game's destructors.
   std::vector<std::shared_ptr<FullScreenAd>> screenAds;
   std::vector<std::shared_ptr<BannerView>> views;
   std::shared_ptr<ConsentForm> form;
   std::function<void(std::optional<FormError>)> onDismissed;
-  std::deque<std::function<void()>> work;
   {
     std::lock_guard lock(mutex);
     stopped = true;
-    pending.swap(pending_);
-    mainQueue.swap(mainQueue_);
     screenAds.swap(screen);
     views.swap(banners);
     form.swap(formOnScreen);
     onDismissed.swap(onFormDismissed);
   }
-  {
-    std::lock_guard lock(workMutex_);
-    stopping_ = true;
-    work.swap(work_);
-  }
-  workReady_.notify_all();
-  workIdle_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  scheduler_.Stop();
 }
 
 void Core::Tick(double realSeconds) {
-  std::vector<std::function<void()>> posted;
-  std::vector<Pending> due;
   Delivery where;
   {
     std::lock_guard lock(mutex);
     if (stopped) return;
-    posted.swap(mainQueue_);
     now = realSeconds;
-    auto firstDue = std::stable_partition(pending_.begin(), pending_.end(),
-                                          [&](const Pending& p) { return now + kClockSlack < p.due; });
-    due.assign(std::make_move_iterator(firstDue), std::make_move_iterator(pending_.end()));
-    pending_.erase(firstDue, pending_.end());
-    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-      return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
     where = delivery;
   }
-  for (auto& work : posted) work();
-  for (auto& p : due) Deliver(std::move(p.run), where);
+  scheduler_.Tick(realSeconds, where == Delivery::Main ? simsdk::RunOn::Main : simsdk::RunOn::Worker);
 }
 
-void Core::WaitIdle() {
-  std::unique_lock lock(workMutex_);
-  workIdle_.wait(lock, [this] { return stopping_ || (work_.empty() && !busy_); });
-}
+void Core::WaitIdle() { scheduler_.WaitIdle(); }
 
-size_t Core::InFlight() {
-  size_t count = 0;
-  {
-    std::lock_guard lock(mutex);
-    count += pending_.size() + mainQueue_.size();
-  }
-  std::lock_guard lock(workMutex_);
-  return count + work_.size() + (busy_ ? 1 : 0);
-}
+size_t Core::InFlight() { return scheduler_.InFlight(); }
 
-void Core::PostToMain(std::function<void()> work) {
-  if (hooks_.postToMain) {
-    hooks_.postToMain(std::move(work));
-    return;
-  }
-  std::lock_guard lock(mutex);
-  if (!stopped) mainQueue_.push_back(std::move(work));
-}
+void Core::PostToMain(std::function<void()> work) { scheduler_.PostToMain(std::move(work)); }
 
 void Core::SyncAppPause() {
   bool paused;
@@ -131,8 +85,23 @@ ResponseInfo Core::NextResponseLocked(const std::string& unit) {
   return {"adnet-" + std::to_string(++fills), unit, std::string(kMainClassName)};
 }
 
+void Core::NoteResultLocked(const std::string& unit, const Outcome& outcome) {
+  UnitRecord& record = units[unit];
+  LoadResult result;
+  result.time = now;
+  if (outcome.response) {
+    ++record.fills;
+  } else {
+    ++record.failures;
+    result.kind = outcome.error ? LoadResult::Kind::Failed : LoadResult::Kind::Empty;
+    if (outcome.error) result.error = outcome.error->GetMessage();
+  }
+  record.last = std::move(result);
+}
+
 Outcome Core::DecideLoadLocked(const std::string& unit) {
   ++requests[unit];
+  ++units[unit].requests;
   requestOrder.push_back(unit);
   auto rule = fillByUnit.find(unit);
   const FillRule& plan = rule != fillByUnit.end() ? rule->second : fillEveryUnit;
@@ -143,37 +112,7 @@ Outcome Core::DecideLoadLocked(const std::string& unit) {
 
 void Core::ScheduleLocked(double due, std::function<void()> completion) {
   if (stopped) return;
-  pending_.push_back({due, order_++, std::move(completion)});
-}
-
-void Core::Deliver(std::function<void()> work, Delivery where) {
-  if (where == Delivery::Main) {
-    PostToMain(std::move(work));
-    return;
-  }
-  {
-    std::lock_guard lock(workMutex_);
-    if (stopping_) return;
-    work_.push_back(std::move(work));
-  }
-  workReady_.notify_one();
-}
-
-void Core::WorkerLoop() {
-  std::unique_lock lock(workMutex_);
-  for (;;) {
-    workReady_.wait(lock, [this] { return stopping_ || !work_.empty(); });
-    if (stopping_) return;
-    std::function<void()> work = std::move(work_.front());
-    work_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    work();
-    work = nullptr;  // the game's captures die on this thread, before the worker counts as idle
-    lock.lock();
-    busy_ = false;
-    if (work_.empty()) workIdle_.notify_all();
-  }
+  scheduler_.Schedule(due, std::move(completion));
 }
 
 }  // namespace adnet::detail

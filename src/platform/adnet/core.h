@@ -1,9 +1,7 @@
 // Inside the simulated SDK: the state every entry point shares, its clock, and its worker thread.
 // Not for game code; use the headers beside it.
 #pragma once
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "platform/adnet/mobile_ads.h"
 #include "platform/adnet/simulator.h"
 #include "platform/adnet/types.h"
+#include "platform/simsdk/scheduler.h"
 
 namespace adnet::detail {
 
@@ -112,33 +111,17 @@ class Core {
   int formLoads = 0;
   std::vector<std::string> requestOrder;  // loads of this and other networks, in order
 
-  std::map<std::string, ScreenOrientation, std::less<>> appOpenOrientation;  // of the latest load per unit
+  std::map<std::string, ScreenOrientation, std::less<>> appOpenOrientation;
+
+  // Since the start; never reset by a mark.
+  std::map<std::string, UnitRecord, std::less<>> units;
+  // A load result for UNIT reached the game.
+  void NoteResultLocked(const std::string& unit, const Outcome& outcome);  // of the latest load per unit
 
  private:
-  struct Pending {
-    double due;
-    uint64_t order;
-    std::function<void()> run;
-  };
-
-  void Deliver(std::function<void()> work, Delivery where);
-  void WorkerLoop();
-
   const Hooks hooks_;
   const std::thread::id mainThread_;
-
-  // Guarded by `mutex`.
-  std::vector<Pending> pending_;
-  uint64_t order_ = 0;
-  std::vector<std::function<void()>> mainQueue_;  // when there is no postToMain hook
-
-  std::mutex workMutex_;
-  std::condition_variable workReady_;
-  std::condition_variable workIdle_;
-  std::deque<std::function<void()>> work_;  // guarded by workMutex_
-  bool stopping_ = false;                   // guarded by workMutex_
-  bool busy_ = false;                       // guarded by workMutex_
-  std::thread worker_;
+  simsdk::Scheduler scheduler_;
 };
 
 }  // namespace adnet::detail

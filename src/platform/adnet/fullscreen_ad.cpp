@@ -20,7 +20,11 @@ void LoadFullScreen(FullScreenFormat format, const std::string& adUnitId, LoadCa
   if (orientation) core->appOpenOrientation[adUnitId] = *orientation;
   detail::Outcome outcome = core->DecideLoadLocked(adUnitId);
   core->ScheduleLocked(core->now + core->latency,
-                       [weak, format, outcome = std::move(outcome), done = std::move(completion)] {
+                       [weak, format, unit = adUnitId, outcome = std::move(outcome), done = std::move(completion)] {
+                         if (auto c = weak.lock()) {
+                           std::lock_guard inner(c->mutex);
+                           c->NoteResultLocked(unit, outcome);
+                         }
                          if (!done) return;
                          if (!outcome.response) {
                            done(nullptr, outcome.error);
@@ -59,6 +63,7 @@ void FullScreenAd::ShowFullScreen(std::function<void(const Reward&)> onUserEarne
       onReward_ = std::move(onUserEarnedReward);
       core->screen.push_back(self);
       ++core->shown[AdUnitId()];
+      ++core->units[AdUnitId()].shows;
     }
   }
   if (alreadyShown) {

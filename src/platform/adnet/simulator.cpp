@@ -93,6 +93,30 @@ void Simulator::SetFillNull(std::string_view unit) {
   }
 }
 
+void Simulator::ClearFill(std::string_view unit) {
+  std::lock_guard lock(core_->mutex);
+  if (auto rule = core_->fillByUnit.find(unit); rule != core_->fillByUnit.end()) core_->fillByUnit.erase(rule);
+}
+
+std::optional<std::string> Simulator::UnitFill(std::string_view unit) const {
+  std::lock_guard lock(core_->mutex);
+  auto rule = core_->fillByUnit.find(unit);
+  if (rule == core_->fillByUnit.end()) return std::nullopt;
+  if (rule->second.null) return "null";
+  if (rule->second.fill) return "on";
+  return "off \"" + rule->second.error + "\"";
+}
+
+std::map<std::string, UnitRecord, std::less<>> Simulator::Units() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->units;
+}
+
+ConsentStatus Simulator::Consent() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->consentStatus;
+}
+
 void Simulator::SetLatency(double seconds) {
   std::lock_guard lock(core_->mutex);
   core_->latency = seconds;
@@ -186,6 +210,7 @@ Result Simulator::BannerLoad(std::string_view unit) {
     if (view) {
       view->loaded_ = true;
       view->response_ = core_->NextResponseLocked(view->AdUnitId());
+      core_->NoteResultLocked(view->AdUnitId(), {view->response_, std::nullopt});
     }
   }
   if (!view) return Result::Fail(why);
@@ -199,6 +224,7 @@ Result Simulator::BannerFail(std::string_view unit, std::string error) {
   {
     std::lock_guard lock(core_->mutex);
     view = LatestBanner(*core_, unit, why);
+    if (view) core_->NoteResultLocked(view->AdUnitId(), {std::nullopt, AdError{kErrorNoFill, error}});
   }
   if (!view) return Result::Fail(why);
   view->OnBannerAdLoadFailed.Raise(AdError{kErrorNoFill, std::move(error)});

@@ -70,6 +70,23 @@ struct ScreenStatus {
   std::vector<VisibleBanner> banners;          // in creation order, so later views lie on top
 };
 
+// A load's result as it reached the game: filled, failed with an error, or neither.
+struct LoadResult {
+  enum class Kind { Filled, Failed, Empty };
+  Kind kind = Kind::Filled;
+  std::string error;  // of a failed load
+  double time = 0;    // the simulator's real-time clock when it arrived
+};
+
+// One ad unit since the network started (a mark does not reset these).
+struct UnitRecord {
+  int requests = 0;
+  int fills = 0;
+  int failures = 0;
+  int shows = 0;  // full-screen shows, and banner views made visible
+  std::optional<LoadResult> last;
+};
+
 // Outcome of a steering command; a failure says why.
 struct Result {
   bool ok = true;
@@ -112,6 +129,11 @@ class Simulator {
   void SetFill(std::string_view unit, bool on, std::optional<std::string> error = std::nullopt);
   // fill UNIT null: later loads of UNIT complete with neither an ad nor an error.
   void SetFillNull(std::string_view unit);
+  // Drops UNIT's own fill setting: its later loads follow the setting of every unit.
+  void ClearFill(std::string_view unit);
+  // UNIT's own fill setting as the `adnet fill` words spell it ("off \"No fill.\"", "on",
+  // "null"), or nothing when it follows the setting of every unit.
+  std::optional<std::string> UnitFill(std::string_view unit) const;
   // latency S: loads complete S seconds after the request (0: on the next Tick).
   void SetLatency(double seconds);
   // thread main|worker: where completions run from now on.
@@ -169,6 +191,11 @@ class Simulator {
   std::vector<std::string> RequestOrder() const;
   // Another network's load request, for RequestOrder (any thread).
   void NoteRequest(std::string id);
+
+  // Every unit that was asked for, with its counts and last result since the start.
+  std::map<std::string, UnitRecord, std::less<>> Units() const;
+  // The consent status the consent SDK holds now.
+  ConsentStatus Consent() const;
 
   // Reads a fill plan (format in README.md). A missing file leaves the defaults and is no
   // failure; a malformed one changes nothing.

@@ -50,18 +50,21 @@ void Advertisement::Load(const std::string& placementId, std::weak_ptr<LoadListe
   const bool initialized = core->initialized;
   const bool fills = core->DecideLoadLocked(placementId);
   core->ScheduleLocked(core->now + core->latency, [weak, placementId, fills, initialized, listener = std::move(listener)] {
-    if (auto c = weak.lock(); c && fills) {
+    const std::string failure =
+        fills ? std::string() : !initialized ? "The SDK is not initialized." : "No fill for placement " + placementId + ".";
+    if (auto c = weak.lock()) {
       std::lock_guard inner(c->mutex);
-      c->loaded[placementId] = true;
+      if (fills) c->loaded[placementId] = true;
+      c->NoteAnswerLocked(placementId, fills ? std::nullopt : std::optional<std::string>(failure));
     }
     auto target = listener.lock();
     if (!target) return;
     if (fills)
       target->OnAdLoaded(placementId);
     else if (!initialized)
-      target->OnAdFailedToLoad(placementId, LoadError::InitializeFailed, "The SDK is not initialized.");
+      target->OnAdFailedToLoad(placementId, LoadError::InitializeFailed, failure);
     else
-      target->OnAdFailedToLoad(placementId, LoadError::NoFill, "No fill for placement " + placementId + ".");
+      target->OnAdFailedToLoad(placementId, LoadError::NoFill, failure);
   });
 }
 
@@ -77,6 +80,7 @@ void Advertisement::Show(const std::string& placementId, std::weak_ptr<ShowListe
     std::lock_guard lock(core->mutex);
     if (core->stopped) return;
     ++core->shows[placementId];
+    ++core->placements[placementId].shows;
     auto ready = core->loaded.find(placementId);
     if (!core->initialized) {
       refusal = ShowError::NotInitialized;
@@ -119,10 +123,14 @@ void Advertisement::Banner::Load(const std::string& placementId, LoadOptions opt
   std::lock_guard lock(core->mutex);
   const bool fills = core->DecideLoadLocked(placementId);
   core->ScheduleLocked(core->now + core->latency, [weak, placementId, fills, options = std::move(options)] {
-    if (auto c = weak.lock(); c && fills) {
+    if (auto c = weak.lock()) {
       std::lock_guard inner(c->mutex);
-      c->bannerLoaded = true;
-      c->bannerPlacement = placementId;
+      if (fills) {
+        c->bannerLoaded = true;
+        c->bannerPlacement = placementId;
+      }
+      c->NoteAnswerLocked(placementId, fills ? std::nullopt
+                                             : std::optional<std::string>("No fill for placement " + placementId + "."));
     }
     if (fills) {
       if (options.loadCallback) options.loadCallback();
@@ -143,6 +151,7 @@ void Advertisement::Banner::Show(const std::string& placementId, Options options
     std::lock_guard lock(core->mutex);
     if (core->stopped) return;
     ++core->shows[placementId];
+    ++core->placements[placementId].shows;
     core->bannerPlacement = placementId;
     core->bannerShown = true;
     core->bannerVisible = true;

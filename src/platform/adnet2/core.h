@@ -1,20 +1,17 @@
 // Inside the simulated secondary network: the state its entry points share, its clock and its
 // worker thread. Not for game code; use advertisement.h.
 #pragma once
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/adnet2/advertisement.h"
 #include "platform/adnet2/simulator.h"
+#include "platform/simsdk/scheduler.h"
 
 namespace adnet2::detail {
 
@@ -78,32 +75,17 @@ class Core {
   BannerPosition bannerPosition = BannerPosition::BottomCenter;
   Advertisement::Banner::Options bannerOptions;
 
+  // Since the start; never reset by a mark (fill and ready are filled in when read).
+  std::map<std::string, PlacementRecord, std::less<>> placements;
+  void NoteAnswerLocked(const std::string& placement, std::optional<std::string> error);
+
   // Since the last mark.
   std::map<std::string, int, std::less<>> loads;
   std::map<std::string, int, std::less<>> shows;
 
  private:
-  struct Pending {
-    double due;
-    uint64_t order;
-    std::function<void()> run;
-  };
-  void Deliver(std::function<void()> work, Delivery where);
-  void WorkerLoop();
-
   const Hooks hooks_;
-  std::shared_ptr<std::atomic<size_t>> postedNotRun_ = std::make_shared<std::atomic<size_t>>(0);
-  std::vector<Pending> pending_;  // guarded by `mutex`
-  uint64_t order_ = 0;
-  std::vector<std::function<void()>> mainQueue_;  // guarded by `mutex`; when there is no postToMain hook
-
-  std::mutex workMutex_;
-  std::condition_variable workReady_;
-  std::condition_variable workIdle_;
-  std::deque<std::function<void()>> work_;  // guarded by workMutex_
-  bool stopping_ = false;                   // guarded by workMutex_
-  bool busy_ = false;                       // guarded by workMutex_
-  std::thread worker_;
+  simsdk::Scheduler scheduler_;
 };
 
 }  // namespace adnet2::detail

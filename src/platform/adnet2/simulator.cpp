@@ -130,6 +130,17 @@ BannerState Simulator::Banner() const {
   return core_->bannerLoaded || core_->bannerShown ? BannerState::Hidden : BannerState::None;
 }
 
+std::map<std::string, PlacementRecord, std::less<>> Simulator::Placements() const {
+  std::lock_guard lock(core_->mutex);
+  auto records = core_->placements;
+  for (auto& [placement, record] : records) {
+    auto ready = core_->loaded.find(placement);
+    record.ready = ready != core_->loaded.end() && ready->second;
+    if (auto rule = core_->fillByPlacement.find(placement); rule != core_->fillByPlacement.end()) record.fill = rule->second;
+  }
+  return records;
+}
+
 size_t Simulator::InFlight() const { return core_->InFlight(); }
 
 ScreenStatus Simulator::Screen() const {

@@ -4,6 +4,7 @@
 // One Simulator runs at a time; while it lives, Advertisement's static entry points talk to it.
 // It never reads the wall clock: the engine calls Tick once per frame with its real-time clock.
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,18 @@ struct ScreenStatus {
   bool bannerLoaded = false;
   std::string bannerPlacement;
   BannerPosition bannerPosition = BannerPosition::BottomCenter;
+};
+
+// One placement since the network started (a mark does not reset these).
+struct PlacementRecord {
+  int loads = 0;
+  int fills = 0;
+  int failures = 0;
+  int shows = 0;
+  bool ready = false;                     // loaded and not shown since
+  std::optional<bool> fill;               // its own fill setting; none: the setting of every placement
+  std::optional<std::string> lastError;   // of the last load answer, when it failed
+  std::optional<double> lastAnswerTime;   // the simulator's real-time clock at the last load answer
 };
 
 // Outcome of a steering command; a failure says why.
@@ -96,6 +109,8 @@ class Simulator {
   std::optional<std::string> Showing() const;
   BannerState Banner() const;
   ScreenStatus Screen() const;
+  // Every placement asked for, with its counts and last answer since the start.
+  std::map<std::string, PlacementRecord, std::less<>> Placements() const;
   // Initialisations, loads and answers not yet delivered (the console's `settle` waits for 0).
   size_t InFlight() const;
 

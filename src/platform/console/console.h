@@ -68,6 +68,8 @@ class Console {
   int failed() const { return failed_; }
   double frameSeconds() const { return 1.0 / fps_; }
   engine::Engine& engine() { return engine_; }
+  // Where the console prints (a word's report, as `inspector` prints its sheet).
+  std::ostream& out() { return out_; }
 
   // Helpers for extensions.
   void RunFrames(int count);

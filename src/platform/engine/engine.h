@@ -26,6 +26,7 @@
 #include "platform/engine/contacts.h"
 #include "platform/engine/coroutine.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scene_files.h"
 #include "platform/engine/services.h"
 #include "platform/engine/settings_store.h"
 
@@ -84,6 +85,8 @@ class Engine {
   GameObject* Find(std::string_view name) const;
   // Roots in scene order: objects kept across loads first.
   std::vector<GameObject*> Roots() const;
+  // How many of the first Roots() are kept across loads.
+  size_t keptRootCount() const { return kept_.size(); }
   // Object by its path of names from a root ("/Canvas/Panel"), visible or not.
   GameObject* FindPath(std::string_view path) const;
   // Every live component in scene order, visible or not.
@@ -113,6 +116,7 @@ class Engine {
   Random random;
   Dispatcher dispatcher;
   ContactModel contacts{*this};
+  SceneFiles sceneFiles;  // parsed once per run; Forget(path) makes the next load read the file again
   SettingsStore& prefs() { return *prefs_; }
   const Options& options() const { return options_; }
 

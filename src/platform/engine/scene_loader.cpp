@@ -1,7 +1,5 @@
 #include "platform/engine/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -229,18 +227,14 @@ class SceneLoader::Builder {
 bool SceneLoader::Load(Engine& engine, const std::filesystem::path& file,
                        std::vector<std::unique_ptr<GameObject>>& roots) {
   roots.clear();
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    Log::Error("scene file " + file.string() + ": is a folder, not a scene file");
-    return false;
-  }
-  std::ifstream in(file);
-  if (!in) {
-    Log::Error("scene file " + file.string() + ": cannot be read");
+  std::string error;
+  std::shared_ptr<const json> document = engine.sceneFiles.Get(file, error);
+  if (!document) {
+    Log::Error("scene file " + file.string() + ": " + error);
     return false;
   }
   try {
-    json j = json::parse(in);
+    const json& j = *document;
     if (!j.is_object() || !j.contains("objects")) throw LoadError("/: a scene holds a list named objects");
     Builder builder(engine, roots);
     builder.Objects(j["objects"], nullptr);
@@ -251,7 +245,7 @@ bool SceneLoader::Load(Engine& engine, const std::filesystem::path& file,
     Log::Error("scene file " + file.string() + ": " + e.what());
   } catch (const LoadError& e) {
     Log::Error("scene file " + file.string() + ": " + e.what());
-  } catch (const std::exception& e) {  // a read error of the stream
+  } catch (const std::exception& e) {
     Log::Error("scene file " + file.string() + ": cannot be read: " + e.what());
   }
   roots.clear();

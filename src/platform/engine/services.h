@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/gamepad.h"
 #include "platform/engine/math.h"
 
 namespace engine {
@@ -79,6 +80,7 @@ class Input {
   std::vector<Touch> touches;   // this frame's touches
   Vec3 acceleration{0, 0, -1};  // device tilt, in g; flat on a table by default
   bool pointerOverUI = false;
+  Gamepad gamepad;              // the game controller, when one is plugged in
   // Driving keys, set by the desktop window (and by the bot through the vehicle input).
   bool KeyHeld(int key) const { return key >= 0 && key < kKeys && keys_[key]; }
   void SetKey(int key, bool down) {

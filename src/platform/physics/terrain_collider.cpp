@@ -19,8 +19,14 @@ float TerrainCollider::Sample(int column, int row) const {
   float h = 0;
   if (heights.size() == size_t(n) * size_t(n)) h = heights[size_t(row) * size_t(n) + size_t(column)];
   for (const engine::Vec4& hill : hills) {
-    float d = std::hypot(x - hill.x, z - hill.y);
-    if (hill.z > 0 && d < hill.z) h += hill.w * 0.5f * (1 + std::cos(3.14159265f * d / hill.z));
+    float dx = x - hill.x, dz = z - hill.y;
+    // Most hills are far from most samples: the box around the hill, then the squared distance
+    // in double (exact squares, one rounding) reject them without the hypot and cos, and never
+    // a sample the hypot would put inside.
+    if (!(std::abs(dx) < hill.z && std::abs(dz) < hill.z)) continue;
+    if (double(dx) * dx + double(dz) * dz > double(hill.z) * hill.z) continue;
+    float d = std::hypot(dx, dz);
+    if (d < hill.z) h += hill.w * 0.5f * (1 + std::cos(3.14159265f * d / hill.z));
   }
   if (heightFunction) h += heightFunction(x, z);
   return h;

@@ -8,6 +8,9 @@
 
 namespace render {
 
+using ui::Clip;
+using ui::Mixer;
+
 bool LoadWav(const std::filesystem::path& file, Clip& out, std::string& error) {
   SDL_AudioSpec shape;
   Uint8* buffer = nullptr;

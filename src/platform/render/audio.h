@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/mixer.h"
+#include "platform/ui/mixer.h"
 
 namespace render {
 
@@ -14,27 +14,27 @@ class ClipBank {
  public:
   explicit ClipBank(std::filesystem::path folder) : folder_(std::move(folder)) {}
   // nullptr when the clip cannot be had, with one error line per name in the developer log.
-  std::shared_ptr<const Clip> Get(const std::string& name);
+  std::shared_ptr<const ui::Clip> Get(const std::string& name);
 
  private:
   std::filesystem::path folder_;
-  std::map<std::string, std::shared_ptr<const Clip>> clips_;
+  std::map<std::string, std::shared_ptr<const ui::Clip>> clips_;
 };
 
 // Decodes a WAV file into the mixer's format; false with ERROR saying why.
-bool LoadWav(const std::filesystem::path& file, Clip& out, std::string& error);
+bool LoadWav(const std::filesystem::path& file, ui::Clip& out, std::string& error);
 
 // The audio device, pulling from MIXER; silent (with a warning) when the machine has none.
 class AudioDevice {
  public:
-  explicit AudioDevice(Mixer& mixer);
+  explicit AudioDevice(ui::Mixer& mixer);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
   bool open() const { return device_ != 0; }
 
  private:
-  Mixer& mixer_;
+  ui::Mixer& mixer_;
   unsigned device_ = 0;
   bool subsystem_ = false;
 };

@@ -181,7 +181,7 @@ void TextPainter::Draw(QuadBatch& batch, const std::string& text, const Rect& re
   if (!font_.loaded() || text.empty() || color.w <= 0 || pixels < 1) return;
   const GlyphAtlas& atlas = font_.Atlas(int(std::lround(pixels)));
   const Texture& tex = TextureOf(atlas);
-  for (const PlacedGlyph& g : LayoutText(DecodeUtf8(text), rect, alignment, atlas.metrics, font_.Advances(atlas))) {
+  for (const ui::PlacedGlyph& g : ui::LayoutText(ui::DecodeUtf8(text), rect, alignment, atlas.metrics, font_.Advances(atlas))) {
     const Glyph* glyph = atlas.Find(g.code);
     if (!glyph || glyph->x1 <= glyph->x0) continue;
     // Whole pixels keep small text crisp.
@@ -194,7 +194,7 @@ void TextPainter::Draw(QuadBatch& batch, const std::string& text, const Rect& re
 float TextPainter::Measure(const std::string& text, float pixels) {
   if (!font_.loaded()) return 0;
   const GlyphAtlas& atlas = font_.Atlas(int(std::lround(pixels)));
-  return LineWidth(DecodeUtf8(text), font_.Advances(atlas));
+  return ui::LineWidth(ui::DecodeUtf8(text), font_.Advances(atlas));
 }
 
 }  // namespace render

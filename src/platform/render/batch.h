@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "platform/render/font.h"
-#include "platform/render/layout.h"
 #include "platform/render/textures.h"
+#include "platform/ui/layout.h"
 
 namespace render {
+
+using engine::Vec2;
+using engine::Vec4;
+using ui::Rect;  // drawing places everything in the layout's screen rectangles
 
 class QuadBatch {
  public:

@@ -127,7 +127,7 @@ const GlyphAtlas& Font::Atlas(int pixelSize) {
   return atlas;
 }
 
-AdvanceFn Font::Advances(const GlyphAtlas& atlas) const {
+ui::AdvanceFn Font::Advances(const GlyphAtlas& atlas) const {
   const stbtt_fontinfo* font = info_ ? &info_->font : nullptr;
   float scale = font ? stbtt_ScaleForPixelHeight(font, float(atlas.pixelSize)) : 0;
   return [&atlas, font, scale](char32_t prev, char32_t c) {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/text_layout.h"
+#include "platform/ui/text_layout.h"
 
 namespace render {
 
@@ -23,7 +23,7 @@ struct GlyphAtlas {
   int width = 0, height = 0;
   std::vector<uint8_t> coverage;
   std::unordered_map<char32_t, Glyph> glyphs;
-  FontMetrics metrics;
+  ui::FontMetrics metrics;
   uint64_t generation = 0;  // tells a texture cache that the bitmap is new
   const Glyph* Find(char32_t c) const;
 };
@@ -41,7 +41,7 @@ class Font {
 
   // The atlas of PIXELSIZE (clamped to 4..256), made on first use.
   const GlyphAtlas& Atlas(int pixelSize);
-  AdvanceFn Advances(const GlyphAtlas& atlas) const;
+  ui::AdvanceFn Advances(const GlyphAtlas& atlas) const;
 
  private:
   struct Info;

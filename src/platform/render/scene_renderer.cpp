@@ -19,7 +19,10 @@ namespace {
 
 constexpr int kMaxTerrainLayers = 4;  // texture units 1 to 4
 
-const char* kMeshVertex = R"(#version 330 core
+// Light, specular and the layer mix are worked out per vertex, where the eye cannot tell them
+// from per-pixel work on these meshes; only the fog, which changes fast along long road pieces,
+// stays per pixel (from the interpolated eye offset, which is exact).
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -27,33 +30,56 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  gl_Position = uViewProj * world;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTex;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
+out vec3 vFromEye;
+out vec3 vLight;
+out vec3 vSpecular;
+out vec2 vUv;
+#ifdef TERRAIN
+// The first layer covers the lowest ground, each later one higher ground, and steep slopes take
+// the last: the weights of layers 1..3 over the ones below.
+uniform int uLayerCount;
+uniform vec2 uLayerHeights;
+out vec3 vLayerMix;
+out vec2 vGround;
+#endif
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  float diffuse = max(dot(n, uToSun), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 toEye = normalize(uEye - world.xyz);
+  float specular = pow(max(dot(n, normalize(toEye + uToSun)), 0.0), 48.0) * 0.18 * diffuse;
+  vLight = ambient + uSunColor * diffuse;
+  vSpecular = uSunColor * specular;
+  vFromEye = world.xyz - uEye;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#ifdef TERRAIN
+  vGround = world.xz;
+  float last = float(max(uLayerCount - 1, 0));
+  float t = clamp((world.y - uLayerHeights.x) / max(uLayerHeights.y - uLayerHeights.x, 0.001), 0.0, 1.0) * last;
+  t = max(t, smoothstep(0.96, 0.82, n.y) * last);
+  vLayerMix = smoothstep(0.0, 1.0, clamp(vec3(t) - vec3(0.0, 1.0, 2.0), 0.0, 1.0));
+#endif
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vFromEye;
+in vec3 vLight;
+in vec3 vSpecular;
+in vec2 vUv;
+uniform vec4 uColor;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-// A terrain with texture layers: the first covers the lowest ground, each later one higher
-// ground, and steep slopes take the last; 0 draws the material's own texture.
+#ifdef TERRAIN
+in vec3 vLayerMix;
+in vec2 vGround;
 uniform int uLayerCount;
 uniform sampler2D uLayer0;
 uniform sampler2D uLayer1;
@@ -61,47 +87,44 @@ uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
 uniform vec4 uLayerTiles01;
 uniform vec4 uLayerTiles23;
-uniform vec2 uLayerHeights;
+#else
+uniform sampler2D uTex;
+#endif
 out vec4 fragColor;
-vec4 Layered(vec3 n) {
-  vec2 p = vWorld.xz;
-  vec4 c = texture(uLayer0, p / uLayerTiles01.xy);
-  if (uLayerCount < 2) return c;
-  float last = float(uLayerCount - 1);
-  float t = clamp((vWorld.y - uLayerHeights.x) / max(uLayerHeights.y - uLayerHeights.x, 0.001), 0.0, 1.0) * last;
-  t = max(t, smoothstep(0.96, 0.82, n.y) * last);
-  c = mix(c, texture(uLayer1, p / uLayerTiles01.zw), smoothstep(0.0, 1.0, clamp(t, 0.0, 1.0)));
-  if (uLayerCount > 2) c = mix(c, texture(uLayer2, p / uLayerTiles23.xy), smoothstep(0.0, 1.0, clamp(t - 1.0, 0.0, 1.0)));
-  if (uLayerCount > 3) c = mix(c, texture(uLayer3, p / uLayerTiles23.zw), smoothstep(0.0, 1.0, clamp(t - 2.0, 0.0, 1.0)));
-  return c;
-}
 void main() {
-  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-  vec4 base = uColor * (uLayerCount > 0 ? Layered(n) : texture(uTex, vUv));
-  float diffuse = max(dot(n, uToSun), 0.0);
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 toEye = normalize(uEye - vWorld);
-  float specular = pow(max(dot(n, normalize(toEye + uToSun)), 0.0), 48.0) * 0.18 * diffuse;
-  vec3 color = base.rgb * (ambient + uSunColor * diffuse) + uSunColor * specular;
-  float d = length(vWorld - uEye) * uFogDensity;
-  color = mix(color, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
+#ifdef TERRAIN
+  // A layer with no weight here is not sampled.
+  vec4 c = texture(uLayer0, vGround / uLayerTiles01.xy);
+  if (uLayerCount > 1 && vLayerMix.x > 0.0) c = mix(c, texture(uLayer1, vGround / uLayerTiles01.zw), vLayerMix.x);
+  if (uLayerCount > 2 && vLayerMix.y > 0.0) c = mix(c, texture(uLayer2, vGround / uLayerTiles23.xy), vLayerMix.y);
+  if (uLayerCount > 3 && vLayerMix.z > 0.0) c = mix(c, texture(uLayer3, vGround / uLayerTiles23.zw), vLayerMix.z);
+  vec4 base = uColor * c;
+#else
+  vec4 base = uColor * texture(uTex, vUv);
+#endif
+  vec3 color = base.rgb * vLight + vSpecular;
+  float d2 = dot(vFromEye, vFromEye) * uFogDensity * uFogDensity;
+  color = mix(color, uFogColor, 1.0 - exp2(-1.442695 * d2));
   fragColor = vec4(color, base.w);
 }
 )";
 
-// One triangle over the screen; the view ray of each pixel picks the sky colour.
+// One triangle over the screen, drawn last at the far plane: only pixels no mesh covers take the
+// sky. The view ray is affine across the screen, so it is worked out at the corners.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vDir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec3 vDir;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uZenith;
@@ -109,9 +132,7 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-  vec4 nearPoint = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 farPoint = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  vec3 dir = normalize(vDir);
   float up = dir.y;
   vec3 color = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55)) : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
   float sun = max(dot(dir, uToSun), 0.0);
@@ -119,6 +140,11 @@ void main() {
   fragColor = vec4(color, 1.0);
 }
 )";
+
+GLuint BuildMeshProgram(const Gl& gl, bool terrain) {
+  std::string header = terrain ? "#version 330 core\n#define TERRAIN\n" : "#version 330 core\n";
+  return BuildProgram(gl, terrain ? "terrain" : "mesh", (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
+}
 
 GLint Uniform(const Gl& gl, GLuint program, std::map<std::string, GLint>& cache, const std::string& name) {
   auto it = cache.find(name);
@@ -161,7 +187,8 @@ ViewSetup MakeView(const engine::Camera& camera, float aspect) {
 }
 
 SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures) : gl_(gl), textures_(textures) {
-  meshProgram_ = BuildProgram(gl_, "mesh", kMeshVertex, kMeshFragment);
+  meshProgram_ = BuildMeshProgram(gl_, false);
+  terrainProgram_ = BuildMeshProgram(gl_, true);
   skyProgram_ = BuildProgram(gl_, "sky", kSkyVertex, kSkyFragment);
   gl_.GenVertexArrays(1, &skyVao_);
 }
@@ -171,6 +198,7 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [object, mesh] : terrains_) Free(mesh);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
   if (meshProgram_) gl_.DeleteProgram(meshProgram_);
+  if (terrainProgram_) gl_.DeleteProgram(terrainProgram_);
   if (skyProgram_) gl_.DeleteProgram(skyProgram_);
 }
 
@@ -278,42 +306,27 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   ViewSetup view = MakeView(*camera, viewport.x / std::max(viewport.y, 1.0f));
   glm::mat4 viewProj = view.projection * view.view;
 
-  // The sky, behind everything.
-  gl_.Disable(GL_DEPTH_TEST);
-  gl_.Disable(GL_BLEND);
-  gl_.UseProgram(skyProgram_);
-  auto sky = [&](const char* n) { return Uniform(gl_, skyProgram_, skyUniforms_, n); };
-  glm::mat4 inverse = glm::inverse(viewProj);
-  gl_.UniformMatrix4fv(sky("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
-  gl_.Uniform3f(sky("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
-  gl_.Uniform3f(sky("uSunColor"), light.sunColor.x, light.sunColor.y, light.sunColor.z);
-  gl_.Uniform3f(sky("uZenith"), light.zenith.x, light.zenith.y, light.zenith.z);
-  gl_.Uniform3f(sky("uHorizon"), light.horizon.x, light.horizon.y, light.horizon.z);
-  gl_.Uniform3f(sky("uGround"), light.ground.x, light.ground.y, light.ground.z);
-  gl_.BindVertexArray(skyVao_);
-  gl_.DrawArrays(GL_TRIANGLES, 0, 3);
-
-  gl_.Enable(GL_DEPTH_TEST);
-  gl_.DepthFunc(GL_LEQUAL);
-  gl_.Enable(GL_CULL_FACE);
-  gl_.CullFace(GL_BACK);
-  gl_.FrontFace(GL_CW);  // the view's mirror turns counter-clockwise faces clockwise
-  gl_.UseProgram(meshProgram_);
-  auto u = [&](const char* n) { return Uniform(gl_, meshProgram_, meshUniforms_, n); };
-  gl_.UniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  gl_.Uniform3f(u("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
-  gl_.Uniform3f(u("uSunColor"), light.sunColor.x, light.sunColor.y, light.sunColor.z);
-  gl_.Uniform3f(u("uSkyAmbient"), light.skyAmbient.x, light.skyAmbient.y, light.skyAmbient.z);
-  gl_.Uniform3f(u("uGroundAmbient"), light.groundAmbient.x, light.groundAmbient.y, light.groundAmbient.z);
-  gl_.Uniform3f(u("uEye"), view.eye.x, view.eye.y, view.eye.z);
-  gl_.Uniform3f(u("uFogColor"), light.horizon.x, light.horizon.y, light.horizon.z);
-  gl_.Uniform1f(u("uFogDensity"), 1.6f / std::max(camera->farClip, 1.0f));
-  gl_.Uniform1i(u("uTex"), 0);
-  gl_.Uniform1i(u("uLayerCount"), 0);
+  // What each program reads the same way all frame.
+  for (GLuint program : {meshProgram_, terrainProgram_}) {
+    auto& cache = program == meshProgram_ ? meshUniforms_ : terrainUniforms_;
+    auto u = [&](const char* n) { return Uniform(gl_, program, cache, n); };
+    gl_.UseProgram(program);
+    gl_.UniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl_.Uniform3f(u("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
+    gl_.Uniform3f(u("uSunColor"), light.sunColor.x, light.sunColor.y, light.sunColor.z);
+    gl_.Uniform3f(u("uSkyAmbient"), light.skyAmbient.x, light.skyAmbient.y, light.skyAmbient.z);
+    gl_.Uniform3f(u("uGroundAmbient"), light.groundAmbient.x, light.groundAmbient.y, light.groundAmbient.z);
+    gl_.Uniform3f(u("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    gl_.Uniform3f(u("uFogColor"), light.horizon.x, light.horizon.y, light.horizon.z);
+    gl_.Uniform1f(u("uFogDensity"), 1.6f / std::max(camera->farClip, 1.0f));
+  }
+  gl_.Uniform1i(Uniform(gl_, terrainProgram_, terrainUniforms_, "uLayerCount"), 0);
   for (int k = 0; k < kMaxTerrainLayers; ++k) {
-    gl_.Uniform1i(u(("uLayer" + std::to_string(k)).c_str()), 1 + k);
+    gl_.Uniform1i(Uniform(gl_, terrainProgram_, terrainUniforms_, ("uLayer" + std::to_string(k)).c_str()), 1 + k);
     gl_.BindSampler(GLuint(1 + k), textures_.repeatSampler());
   }
+  gl_.UseProgram(meshProgram_);
+  gl_.Uniform1i(Uniform(gl_, meshProgram_, meshUniforms_, "uTex"), 0);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindSampler(0, textures_.repeatSampler());
 
@@ -322,7 +335,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     size_t submesh;
     const engine::Material* material;
     glm::mat4 model;
-    float distance;
+    float distance;  // of its centre from the eye
     const engine::Terrain* layers;  // a terrain drawn with its texture layers, or null
   };
   static const engine::Material kDefault{};
@@ -355,8 +368,18 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
       (m->color.w < 0.999f ? transparent : opaque).push_back({mesh, s, m, model, distance, layers});
     }
   }
+  // Opaque meshes front to back, so the depth test spares the pixels hidden behind them.
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
   std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
+  GLuint current = meshProgram_;
+  auto use = [&](GLuint program) {
+    if (program != current) gl_.UseProgram(program);
+    current = program;
+  };
+  auto u = [&](const char* n) {
+    return Uniform(gl_, current, current == meshProgram_ ? meshUniforms_ : terrainUniforms_, n);
+  };
   // The layers' textures on units 1 and up; untextured layers draw white.
   auto bindLayers = [&](const Item& item) {
     const auto& layers = item.layers->terrainData.terrainLayers;
@@ -380,26 +403,53 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     gl_.Uniform4f(u("uColor"), 1, 1, 1, item.material->color.w);
   };
   auto drawItem = [&](const Item& item) {
+    use(item.layers ? terrainProgram_ : meshProgram_);
     const engine::Material& m = *item.material;
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     gl_.UniformMatrix4fv(u("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     gl_.UniformMatrix3fv(u("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    gl_.Uniform4f(u("uColor"), m.color.x, m.color.y, m.color.z, m.color.w);
     gl_.Uniform4f(u("uUvTransform"), m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
-    const Texture* tex = textures_.Get(m.texture);
-    gl_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_.White().id);
-    if (item.layers) bindLayers(item);
+    if (item.layers) {
+      bindLayers(item);
+    } else {
+      gl_.Uniform4f(u("uColor"), m.color.x, m.color.y, m.color.z, m.color.w);
+      const Texture* tex = textures_.Get(m.texture);
+      gl_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_.White().id);
+    }
     gl_.BindVertexArray(item.mesh->vao);
     const Submesh& sub = item.mesh->submeshes[item.submesh];
     gl_.DrawElements(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(uintptr_t(sub.firstIndex) * sizeof(uint32_t)));
-    if (item.layers) gl_.Uniform1i(u("uLayerCount"), 0);
     ++stats.drawn;
   };
+
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.Enable(GL_CULL_FACE);
+  gl_.CullFace(GL_BACK);
+  gl_.FrontFace(GL_CW);  // the view's mirror turns counter-clockwise faces clockwise
+  gl_.Disable(GL_BLEND);
   for (const Item& item : opaque) drawItem(item);
+
+  // The sky where no opaque mesh is, under whatever is see-through.
+  gl_.Disable(GL_CULL_FACE);
+  gl_.DepthMask(GL_FALSE);
+  gl_.UseProgram(skyProgram_);
+  auto sky = [&](const char* n) { return Uniform(gl_, skyProgram_, skyUniforms_, n); };
+  glm::mat4 inverse = glm::inverse(viewProj);
+  gl_.UniformMatrix4fv(sky("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
+  gl_.Uniform3f(sky("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
+  gl_.Uniform3f(sky("uSunColor"), light.sunColor.x, light.sunColor.y, light.sunColor.z);
+  gl_.Uniform3f(sky("uZenith"), light.zenith.x, light.zenith.y, light.zenith.z);
+  gl_.Uniform3f(sky("uHorizon"), light.horizon.x, light.horizon.y, light.horizon.z);
+  gl_.Uniform3f(sky("uGround"), light.ground.x, light.ground.y, light.ground.z);
+  gl_.BindVertexArray(skyVao_);
+  gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+  current = skyProgram_;
+
+  gl_.Enable(GL_CULL_FACE);
   gl_.Enable(GL_BLEND);
   gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  gl_.DepthMask(GL_FALSE);
   for (const Item& item : transparent) drawItem(item);
   gl_.DepthMask(GL_TRUE);
   gl_.Disable(GL_BLEND);

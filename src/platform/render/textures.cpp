@@ -55,7 +55,7 @@ TextureCache::TextureCache(const Gl& gl, std::filesystem::path folder) : gl_(gl)
     GLint wrap = s == repeat_ ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     gl_.SamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
     gl_.SamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
-    gl_.SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl_.SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     gl_.SamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }
 }

@@ -4,10 +4,8 @@
 
 namespace render {
 
-Vec4 ButtonTint(const engine::Button& button, bool pressed) {
-  if (!button.interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
-  return pressed ? Vec4(0.78f, 0.78f, 0.78f, 1) : Vec4(1, 1, 1, 1);
-}
+using ui::Live;
+using ui::UiNode;
 
 namespace {
 
@@ -31,7 +29,7 @@ void DrawImage(const engine::Image& image, const UiNode& node, Vec4 tint, QuadBa
 
 void DrawSlider(const engine::Slider& slider, const UiNode& node, QuadBatch& batch) {
   Vec4 tint = slider.interactable ? Vec4(1, 1, 1, 1) : Vec4(0.78f, 0.78f, 0.78f, 0.5f);
-  SliderParts parts = LayOutSlider(node.rect, SliderFraction(slider));
+  ui::SliderParts parts = ui::LayOutSlider(node.rect, ui::SliderFraction(slider));
   float round = parts.track.size.y * 0.5f;
   batch.RoundedRect(parts.track, Vec4(0.12f, 0.12f, 0.12f, 0.75f) * tint, round);
   batch.RoundedRect(parts.fill, Vec4(1.0f, 0.75f, 0.2f, 1) * tint, round);
@@ -42,11 +40,11 @@ void DrawSlider(const engine::Slider& slider, const UiNode& node, QuadBatch& bat
 
 }  // namespace
 
-void DrawUi(const std::vector<UiNode>& nodes, const UiPointer& pointer, QuadBatch& batch, TextPainter& text) {
+void DrawUi(const std::vector<UiNode>& nodes, const ui::UiPointer& pointer, QuadBatch& batch, TextPainter& text) {
   for (const UiNode& node : nodes) {
     const engine::GameObject* o = node.object;
     auto* button = Live<engine::Button>(o);
-    Vec4 tint = button ? ButtonTint(*button, pointer.Pressed(button)) : Vec4(1, 1, 1, 1);
+    Vec4 tint = button ? ui::ButtonTint(*button, pointer.Pressed(button)) : Vec4(1, 1, 1, 1);
     if (auto* image = Live<engine::Image>(o)) DrawImage(*image, node, tint, batch);
     else if (button) batch.RoundedRect(node.rect, Vec4(0.93f, 0.93f, 0.9f, 1) * tint, node.rect.size.y * 0.2f);
     if (auto* slider = Live<engine::Slider>(o)) DrawSlider(*slider, node, batch);

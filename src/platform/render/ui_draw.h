@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "platform/render/batch.h"
-#include "platform/render/ui_input.h"
+#include "platform/ui/ui_input.h"
 
 namespace render {
 
-// Colour multipliers of a button's image, as the usual widget kits tint them.
-Vec4 ButtonTint(const engine::Button& button, bool pressed);
-
-void DrawUi(const std::vector<UiNode>& nodes, const UiPointer& pointer, QuadBatch& batch, TextPainter& text);
+void DrawUi(const std::vector<ui::UiNode>& nodes, const ui::UiPointer& pointer, QuadBatch& batch, TextPainter& text);
 
 }  // namespace render

@@ -13,19 +13,23 @@
 
 #include "platform/engine/builtin.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_reload.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/audio.h"
 #include "platform/render/batch.h"
 #include "platform/render/console_overlay.h"
 #include "platform/render/controls_overlay.h"
-#include "platform/render/engine_sound.h"
+#include "platform/vehicle/engine_sound.h"
 #include "platform/render/font.h"
+#include "platform/render/gamepads.h"
 #include "platform/render/gl.h"
-#include "platform/render/layout.h"
+#include "platform/render/reload_overlay.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/pad_navigator.h"
 #include "platform/render/scene_renderer.h"
-#include "platform/render/touch.h"
+#include "platform/ui/touch.h"
 #include "platform/render/ui_draw.h"
-#include "platform/render/ui_input.h"
+#include "platform/ui/ui_input.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -87,6 +91,7 @@ class DesktopWindow : public engine::FrameHook {
   void ReleaseKeys();
   void Draw();
   void UpdateSound();
+  void DrawPadFocus(const std::vector<ui::UiNode>& nodes);
   bool Capture(const std::filesystem::path& file);
   Vec2 FromWindow(int x, int y) const;
   void RefreshSize();
@@ -107,8 +112,8 @@ class DesktopWindow : public engine::FrameHook {
   std::unique_ptr<TextPainter> text_, monoText_;
   std::unique_ptr<SceneRenderer> scene_;
 
-  TouchTracker touches_;
-  UiPointer ui_;
+  ui::TouchTracker touches_;
+  ui::UiPointer ui_;
   std::vector<PointerEvent> pending_;
   std::optional<bool> pauseRequest_;
   bool minimized_ = false;
@@ -124,7 +129,9 @@ class DesktopWindow : public engine::FrameHook {
   int consoleLine_ = 0;
   bool executing_ = false;  // a console command runs frames of its own: nothing is drawn then
 
-  Mixer mixer_;
+  std::unique_ptr<Gamepads> pads_;
+
+  ui::Mixer mixer_;
   ClipBank clips_;
   std::unique_ptr<AudioDevice> audio_;
 
@@ -138,6 +145,7 @@ DesktopWindow::~DesktopWindow() {
   engine_.RemoveHook(this);
   engine_.audio.output = nullptr;
   audio_.reset();
+  pads_.reset();
   scene_.reset();
   monoText_.reset();
   text_.reset();
@@ -158,6 +166,9 @@ bool DesktopWindow::Open() {
     return false;
   }
   sdl_ = true;
+  // Pads are welcome, not needed: without the subsystem the game plays on with keys and mouse.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_ = std::make_unique<Gamepads>(engine_);
+  else engine::Log::Warning(std::string("render: no game controllers: ") + SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -283,6 +294,10 @@ void DesktopWindow::PollEvents() {
   RefreshSize();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (pads_ && pads_->Handle(e)) continue;
+    // The keys line and the focus ring follow whichever the player last touched.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
+      engine_.input.gamepad.inUse = false;
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
@@ -385,6 +400,10 @@ void DesktopWindow::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     return;
   }
   if (down && !key.repeat && code == SDL_SCANCODE_F12) screenshotRequested_ = true;
+  if (down && !key.repeat && code == SDL_SCANCODE_F5) {  // between frames: the scene can be replaced here
+    if (engine::SceneReload* reload = engine::SceneReload::Of(engine_)) reload->Reload();
+    return;
+  }
   if (code == SDL_SCANCODE_T) {
     tilting_ = down;
     if (!down) engine_.input.acceleration = {0, 0, -1};
@@ -406,13 +425,14 @@ void DesktopWindow::BeforeFrame() {
     pauseRequest_.reset();
   }
   SizeControls(engine_, drawable_);
+  if (ui::PadNavigator* pads = ui::PadNavigator::Of(engine_)) pads->screen = drawable_;
   ads_.Update(engine_.time.realtimeSinceStartup());
   if (ads_.covering() && !adCovered_) {  // the ad takes the screen from under the fingers
     touches_.CancelAll();
     ui_.Forget();
   }
   adCovered_ = ads_.covering();
-  std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   ui_.Revalidate(nodes);
   for (const PointerEvent& ev : pending_) {
     if (ads_.covering()) {
@@ -424,7 +444,7 @@ void DesktopWindow::BeforeFrame() {
       case PointerEvent::Kind::Down:
         touches_.Down(ev.source, ev.position);
         ui_.Press(ev.source, ev.position, nodes);
-        nodes = LayoutUi(engine_, drawable_);  // a press may change what is shown
+        nodes = ui::LayoutUi(engine_, drawable_);  // a press may change what is shown
         break;
       case PointerEvent::Kind::Move:
         touches_.Move(ev.source, ev.position);
@@ -433,14 +453,14 @@ void DesktopWindow::BeforeFrame() {
       case PointerEvent::Kind::Up:
         touches_.Up(ev.source, ev.position);
         ui_.Release(ev.source, ev.position, nodes);
-        nodes = LayoutUi(engine_, drawable_);
+        nodes = ui::LayoutUi(engine_, drawable_);
         break;
     }
   }
   pending_.clear();
   engine_.input.touches = touches_.Frame();
-  bool over = mouseInside_ && HitTest(nodes, mouse_) >= 0;
-  for (const engine::Touch& t : engine_.input.touches) over = over || HitTest(nodes, t.position) >= 0;
+  bool over = mouseInside_ && ui::HitTest(nodes, mouse_) >= 0;
+  for (const engine::Touch& t : engine_.input.touches) over = over || ui::HitTest(nodes, t.position) >= 0;
   engine_.input.pointerOverUI = over;
   if (tilting_ && mouseInside_) {
     // The mouse's place in the window is the tilt: the centre is flat, the edges about 60 degrees.
@@ -466,13 +486,29 @@ void DesktopWindow::SceneUnloading() {
 void DesktopWindow::Draw() {
   RefreshSize();
   scene_->Draw(engine_, drawable_);
-  std::vector<UiNode> nodes = LayoutUi(engine_, drawable_);
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   batch_->Begin(drawable_);
   DrawControls(engine_, *batch_, *text_);
   DrawUi(nodes, ui_, *batch_, *text_);
+  DrawPadFocus(nodes);
   ads_.Draw(*batch_, *text_, drawable_, engine_.time.realtimeSinceStartup());
+  if (const engine::SceneReload* reload = engine::SceneReload::Of(engine_))
+    DrawReloadError(reload->error(), drawable_, *batch_, *text_);
   if (consoleOpen_) DrawConsole(editor_, transcript_, drawable_, *batch_, *monoText_, engine_.time.realtimeSinceStartup());
   batch_->End();
+}
+
+// A ring around the button the pad's A presses.
+void DesktopWindow::DrawPadFocus(const std::vector<ui::UiNode>& nodes) {
+  const ui::PadNavigator* pads = ui::PadNavigator::Of(engine_);
+  if (!pads || !pads->focused() || !engine_.input.gamepad.inUse) return;
+  for (const ui::UiNode& node : nodes) {
+    if (ui::Live<engine::Button>(node.object) != pads->focused()) continue;
+    float grow = std::max(3.0f, node.rect.size.y * 0.08f);
+    Rect ring{node.rect.min - Vec2(grow), node.rect.size + Vec2(2 * grow)};
+    batch_->Frame(ring, {1, 1, 1, 0.95f}, grow);
+    return;
+  }
 }
 
 void DesktopWindow::UpdateSound() {
@@ -488,7 +524,7 @@ void DesktopWindow::UpdateSound() {
   // The player's engine, silent while the game is frozen (paused, level over) or in the background.
   const vehicle::VehicleController* car = vehicle::VehicleController::Active(engine_);
   if (car && car->isActiveAndEnabled() && engine_.time.timeScale() > 0.01f && !engine_.app.paused()) {
-    EngineNote note = EngineNoteFor(car->speedKmh(), car->topSpeed, car->input.throttle);
+    vehicle::EngineNote note = vehicle::EngineNoteFor(car->speedKmh(), car->topSpeed, car->input.throttle);
     mixer_.Loop(kEngineLoop, clips_.Get("engine_loop"), note.volume, note.pitch);
   }
   mixer_.EndLoops();

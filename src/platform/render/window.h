@@ -7,7 +7,8 @@
 //   if (render::DisplayAvailable()) return render::RunWindow(engine, console, transcript, options);
 //
 // Keys: F11 fullscreen, ` console, T (held) tilts the device after the mouse, F12 a screenshot
-// into the data folder. Everything else reaches engine.input as SDL scancodes.
+// into the data folder, F5 reloads the open scene from its file (engine::SceneReload) and shows
+// why when it does not load. Everything else reaches engine.input as SDL scancodes.
 #pragma once
 #include <filesystem>
 #include <string>

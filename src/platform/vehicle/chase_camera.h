@@ -1,7 +1,10 @@
 // A camera that follows a vehicle from behind and above, easing into place; the vehicle
 // package's camera object (DromoCamera) carries it. With an engine::Camera on the same
-// object it widens the field of view with speed.
+// object it widens the field of view with speed. A towed car or trolley listed in `trailers`
+// is kept in view too: the camera pulls back and up by its distance behind the vehicle.
 #pragma once
+#include <vector>
+
 #include "platform/engine/component.h"
 
 namespace vehicle {
@@ -16,6 +19,12 @@ class ChaseCamera : public engine::Component {
   float rotationDamping = 3.5f;         // how fast the heading catches up (per second)
   float baseFieldOfView = 60;
   float speedFieldOfView = 12;          // added at the vehicle's top speed
+  std::vector<engine::Transform*> trailers;  // the first visible one within trailerReach is framed
+  float trailerReach = 12;              // metres from the target; further, it is not in tow
+  float trailerHeight = 0.45f;          // metres of extra height per metre of extra distance
+
+  // The trailer framed now (null when none is in reach).
+  const engine::Transform* FramedTrailer() const;
 
   void OnEnable() override;
   void LateUpdate() override;
@@ -29,6 +38,7 @@ class ChaseCamera : public engine::Component {
 
   float heading_ = 0;  // degrees about the world's vertical
   engine::Vec3 offset_{0, 0, 0};  // from the target
+  float pullBack_ = 0;            // eased extra distance that keeps a trailer in view
   bool snap_ = true;
 };
 

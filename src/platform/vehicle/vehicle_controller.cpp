@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/engine/engine.h"
+#include "platform/vehicle/pad_driving.h"
 
 namespace vehicle {
 namespace {
@@ -145,6 +146,7 @@ VehicleInput VehicleController::GatherInput() {
   in.steer = (k.KeyHeld(engine::keys::kRight) || k.KeyHeld(engine::keys::kD) ? 1.0f : 0.0f) -
              (k.KeyHeld(engine::keys::kLeft) || k.KeyHeld(engine::keys::kA) ? 1.0f : 0.0f);
   in.handbrake = k.KeyHeld(engine::keys::kSpace);
+  in = Combine(in, InputFromPad(k.gamepad));
   if (mobileControls && mobileControls->isActiveAndEnabled()) in = Combine(in, mobileControls->input());
   if (bot_) in = Combine(in, *bot_);
   return in.Clamped();

@@ -1,8 +1,9 @@
 // The player's vehicle: turns the driver's input into wheel torques and steering on the
 // Rigidbody and four WheelColliders of its object (a Bullet raycast vehicle underneath).
 //
-// Every physics step it combines the keyboard (always on), the on-screen controls and tilt
-// (a MobileControls in the scene) and a bot's input, then drives: accelerator forward, brake
+// Every physics step it combines the keyboard (always on), a game controller (engine.input's
+// gamepad), the on-screen controls and tilt (a MobileControls in the scene) and a bot's input,
+// then drives: accelerator forward, brake
 // pedal to brake and, held at a standstill, to reverse; steering narrows with speed; the
 // engine's pull fades out towards the top speed; air drag and a light downforce act on the body.
 #pragma once

@@ -67,6 +67,9 @@ void RegisterVehicleTypes(engine::Registry& r) {
         .Field("rotationDamping", &C::rotationDamping)
         .Field("baseFieldOfView", &C::baseFieldOfView)
         .Field("speedFieldOfView", &C::speedFieldOfView)
+        .Field("trailers", &C::trailers)
+        .Field("trailerReach", &C::trailerReach)
+        .Field("trailerHeight", &C::trailerHeight)
         .Op("Snap", &C::Snap);
   });
 }

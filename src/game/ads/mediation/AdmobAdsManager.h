@@ -236,8 +236,51 @@ class AdmobAdsManager : public MediationHandler {
   Tier InterstitialStart() const;
   Tier RewardedAndAppOpenStart() const;
   Tier BannerStart() const;
-  void AfterBannerPage(const TierFlags& tiers, Tier t, HandOff& toMedium, HandOff& toLow,
-                       void (AdmobAdsManager::*load)(), bool pageClosed);
+
+  // One format's waterfall, as the shared steps read it: statuses, flags, hand-offs, log texts
+  // and ids per tier (High, Medium, Low). Each format's file holds its table.
+  struct Waterfall {
+    AdLoadingStatus* status;
+    TierFlags (*tiers)();
+    HandOff* toMedium;  // raised when the High tier finds no fill
+    HandOff* toLow;     // raised when the Medium tier finds no fill
+    void (AdmobAdsManager::*load)();
+    bool requestMarksLoading;      // a request sets the status to Loading
+    bool requestDropsOtherHandOff;  // a request also unsubscribes the hand-off of the other tier
+    AdLoadingStatus noFillStatus;
+    // The tier after the Low tier found no fill, and the stop flag set then (none: the next
+    // request walks again).
+    Tier (*restart)(const AdmobAdsManager&);
+    bool AdmobAdsManager::*stopFlag;
+    // The family's loaded flag, set on a fill and cleared on a no-fill (none for most formats).
+    bool* (*familyLoaded)(AdmobAdsManager&);
+    std::string AdmobId::*unit[3];
+    const char* request[3];
+    AdmobGAEvents requestEvent[3];
+    const char* loaded[3];
+    AdmobGAEvents loadedEvent[3];
+    const char* noInventory[3];  // the error's text follows
+    AdmobGAEvents noInventoryEvent[3];
+  };
+  static const Waterfall kInterstitialWaterfall, kRewardedWaterfall, kRewardedInterstitialWaterfall,
+      kAppOpenWaterfall, kMediumBannerWaterfall, kSmallBannerWaterfall, kAdaptiveBannerWaterfall;
+
+  // The shared steps. A request logs and reports the current tier, subscribes its load to the
+  // next tier's hand-off and returns the tier, whose unit UnitOf gives.
+  Tier BeginRequest(const Waterfall& w);
+  const std::string& UnitOf(const Waterfall& w, Tier t) const;
+  // A fill for tier T: when T is current, the status, lines, hand-off and flags say so. Returns
+  // whether T was current.
+  bool KeepFill(const Waterfall& w, Tier t);
+  // No fill for tier T: when T is current, the family steps down to the next tier and raises
+  // its hand-off, or after Low goes back to its restart tier and sets its stop flag. Returns
+  // whether T was current.
+  bool StepDown(const Waterfall& w, Tier t, const std::string& errorText);
+  // Tier T answered (shown, clicked, closed): its hand-off to the next tier is no longer wanted.
+  void DropHandOff(const Waterfall& w, Tier t);
+  // A banner's page was clicked (or closed, PAGECLOSED): the hand-off goes, and the family keeps
+  // or restarts its tier.
+  void AfterBannerPage(const Waterfall& w, Tier t, bool pageClosed);
 
   bool IsOnline() const;
   // Every handler checks that it runs on the main thread; off it, an error line (and an abort

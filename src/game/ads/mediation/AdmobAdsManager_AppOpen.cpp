@@ -14,17 +14,7 @@ int I(Tier t) { return int(t); }
 
 constexpr double kAppOpenLifetimeHours = 4.0;
 
-constexpr const char* kRequest[] = {"GG >> Admob:aoad:LoadRequest_H_Ecpm", "GG >> Admob:aoad:LoadRequest_M_Ecpm",
-                                    "GG >> Admob:aoad:LoadRequest_L_Ecpm"};
-constexpr E kRequestEvent[] = {E::LoadAppOpenHighAd, E::LoadAppOpenMediumAd, E::LoadAppOpenLowAd};
 constexpr const char* kTierName[] = {"appOpen_High", "appOpen_Medium", "appOpen_Low"};
-constexpr const char* kNoInventory[] = {"GG >> Admob:aoad:NoInventory_H_Ecpm :: ", "GG >> Admob:aoad:NoInventory_M_Ecpm :: ",
-                                        "GG >> Admob:aoad:NoInventory_L_Ecpm :: "};
-constexpr E kNoInventoryEvent[] = {E::AppOpenAdNoInventoryHigh, E::AppOpenAdNoInventoryMedium,
-                                   E::AppOpenAdNoInventorylow};
-constexpr const char* kLoaded[] = {"GG >> Admob:aoad:Loaded_H_Ecpm", "GG >> Admob:aoad:Loaded_M_Ecpm",
-                                   "GG >> Admob:aoad:Loaded_L_Ecpm"};
-constexpr E kLoadedEvent[] = {E::AppOpenAdLoadedHigh, E::AppOpenAdLoadedMedium, E::AppOpenAdLoadedLow};
 constexpr const char* kShowCall[] = {"GG >> Admob:aoad:ShowCall_H_Ecpm", "GG >> Admob:aoad:ShowCall_M_Ecpm",
                                      "GG >> Admob:aoad:ShowCall_L_Ecpm"};
 constexpr E kShowEvent[] = {E::ShowAppOpenAdHigh, E::ShowAppOpenAdMedium, E::ShowAppOpenAdLow};
@@ -39,6 +29,30 @@ constexpr const char* kFailedToShow[] = {"GG >> Admob:aoad:FailedToShow_H_Ecpm",
                                          "GG >> Admob:aoad:FailedToShow_L_Ecpm"};
 
 }  // namespace
+
+// No stop flag; a fill or no fill is taken in at the next frame.
+const AdmobAdsManager::Waterfall AdmobAdsManager::kAppOpenWaterfall{
+    &aoAdStatus,
+    &AdmobAdsManager::AppOpenTiers,
+    &appOpenMediumECPM,
+    &appOpenLowECPM,
+    &AdmobAdsManager::LoadAppOpenAd,
+    false,
+    true,
+    AdLoadingStatus::NoInventory,
+    [](const AdmobAdsManager& m) { return m.RewardedAndAppOpenStart(); },
+    nullptr,
+    nullptr,
+    {&AdmobId::ADMOB_APPOPEN_AD_ID_HIGH_ECPM, &AdmobId::ADMOB_APPOPEN_AD_ID_MEDIUM_ECPM,
+     &AdmobId::ADMOB_APPOPEN_AD_ID_LOW_ECPM},
+    {"GG >> Admob:aoad:LoadRequest_H_Ecpm", "GG >> Admob:aoad:LoadRequest_M_Ecpm", "GG >> Admob:aoad:LoadRequest_L_Ecpm"},
+    {E::LoadAppOpenHighAd, E::LoadAppOpenMediumAd, E::LoadAppOpenLowAd},
+    {"GG >> Admob:aoad:Loaded_H_Ecpm", "GG >> Admob:aoad:Loaded_M_Ecpm", "GG >> Admob:aoad:Loaded_L_Ecpm"},
+    {E::AppOpenAdLoadedHigh, E::AppOpenAdLoadedMedium, E::AppOpenAdLoadedLow},
+    {"GG >> Admob:aoad:NoInventory_H_Ecpm :: ", "GG >> Admob:aoad:NoInventory_M_Ecpm :: ",
+     "GG >> Admob:aoad:NoInventory_L_Ecpm :: "},
+    {E::AppOpenAdNoInventoryHigh, E::AppOpenAdNoInventoryMedium, E::AppOpenAdNoInventorylow},
+};
 
 // --- resume ---
 
@@ -80,22 +94,9 @@ void AdmobAdsManager::LoadAppOpenAd() {
     return;
   }
   if (!IsOnline()) return;
-  const Tier t = AppOpenTiers().Current();
-  const AppOpenMediumECPM loadAgain{this, &AdmobAdsManager::LoadAppOpenAd};
-  if (t == Tier::High) {
-    appOpenMediumECPM += loadAgain;
-    appOpenLowECPM -= loadAgain;
-  } else if (t == Tier::Medium) {
-    appOpenMediumECPM -= loadAgain;
-    appOpenLowECPM += loadAgain;
-  }
-  Logging::Log(kRequest[I(t)]);
-  AdmobGA_Helper::GA_Log(kRequestEvent[I(t)]);
-  const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_APPOPEN_AD_ID_HIGH_ECPM
-                            : t == Tier::Medium ? ADMOB_ID.ADMOB_APPOPEN_AD_ID_MEDIUM_ECPM
-                                                : ADMOB_ID.ADMOB_APPOPEN_AD_ID_LOW_ECPM;
+  const Tier t = BeginRequest(kAppOpenWaterfall);
   adnet::AppOpenAd::Load(
-      unit, adnet::ScreenOrientation::Landscape, adnet::AdRequest{},
+      UnitOf(kAppOpenWaterfall, t), adnet::ScreenOrientation::Landscape, adnet::AdRequest{},
       OnMainThread([this, t](std::shared_ptr<adnet::AppOpenAd> ad, std::optional<adnet::AdError> error) {
         OnAppOpenLoaded(t, std::move(ad), error);
       }));
@@ -106,44 +107,18 @@ void AdmobAdsManager::LoadAppOpenAd() {
 void AdmobAdsManager::OnAppOpenLoaded(Tier t, std::shared_ptr<adnet::AppOpenAd> ad,
                                       std::optional<adnet::AdError> error) {
   RequireMainThread("OnAppOpenLoaded");
-  const AppOpenMediumECPM loadAgain{this, &AdmobAdsManager::LoadAppOpenAd};
   if (!ad || error) {
     const adnet::AdError failure = error.value_or(adnet::AdError{});
     engine::Log::Info("Failed to load the " + std::string(kTierName[I(t)]) + ". (reason: " + failure.ToString() + ")");
     NextFrame([this, t, failure] {
       RequireMainThread("OnAppOpenLoaded");
-      const TierFlags tiers = AppOpenTiers();
-      if (!tiers.Is(t)) return;
-      aoAdStatus = AdLoadingStatus::NoInventory;
-      Logging::Log(kNoInventory[I(t)] + failure.GetMessage());
-      AdmobGA_Helper::GA_Log(kNoInventoryEvent[I(t)]);
-      switch (t) {
-        case Tier::High:
-          tiers.Make(Tier::Medium);
-          appOpenMediumECPM.Raise();
-          break;
-        case Tier::Medium:
-          tiers.Make(Tier::Low);
-          appOpenLowECPM.Raise();
-          break;
-        case Tier::Low:
-          tiers.Make(RewardedAndAppOpenStart());  // no stop flag
-          break;
-      }
+      StepDown(kAppOpenWaterfall, t, failure.GetMessage());
     });
     return;
   }
-  NextFrame([this, t, loadAgain] {
+  NextFrame([this, t] {
     RequireMainThread("OnAppOpenLoaded");
-    const TierFlags tiers = AppOpenTiers();
-    if (!tiers.Is(t)) return;
-    aoAdStatus = AdLoadingStatus::Loaded;
-    Logging::Log(kLoaded[I(t)]);
-    AdmobGA_Helper::GA_Log(kLoadedEvent[I(t)]);
-    if (t == Tier::High) appOpenMediumECPM -= loadAgain;
-    if (t == Tier::Medium) appOpenLowECPM -= loadAgain;
-    AppOpenLoaded(t) = true;
-    tiers.Make(t);
+    if (KeepFill(kAppOpenWaterfall, t)) AppOpenLoaded(t) = true;
   });
   AppOpenSlot(t) = ad;
   AppOpenAdloadTime = engine().app.Now();
@@ -194,17 +169,15 @@ void AdmobAdsManager::AttachAppOpenHandlers(Tier t, adnet::AppOpenAd& ad) {
 
 void AdmobAdsManager::OnAppOpenOpened(Tier t) {
   RequireMainThread("OnAppOpenOpened");
-  const AppOpenMediumECPM loadAgain{this, &AdmobAdsManager::LoadAppOpenAd};
+  DropHandOff(kAppOpenWaterfall, t);
   switch (t) {
     case Tier::High:
       engine::Log::Info("HApp open ad full screen content opened.");
-      appOpenMediumECPM -= loadAgain;
       break;
     case Tier::Medium:
       engine::Log::Info("Displayed Mapp open ad");
       AdmobGA_Helper::GA_Log(E::AppOpenAdDisplayedMedium);
       Logging::Log("GG >> Admob:aoad:Displayed_M_Ecpm");
-      appOpenLowECPM -= loadAgain;
       break;
     case Tier::Low:
       engine::Log::Info("Displayed Lapp open ad");
@@ -226,9 +199,7 @@ bool AdmobAdsManager::AppOpenLeftScreen(Tier t, const char* line) {
   aoAdStatus = AdLoadingStatus::NotLoaded;
   const TierFlags tiers = AppOpenTiers();
   if (!tiers.Is(t)) return false;
-  const AppOpenMediumECPM loadAgain{this, &AdmobAdsManager::LoadAppOpenAd};
-  if (t == Tier::High) appOpenMediumECPM -= loadAgain;
-  if (t == Tier::Medium) appOpenLowECPM -= loadAgain;
+  DropHandOff(kAppOpenWaterfall, t);
   AppOpenLoaded(t) = false;
   tiers.Make(RewardedAndAppOpenStart());
   Logging::Log(line);

@@ -103,6 +103,75 @@ constexpr BannerTexts kAdaptive{
 
 }  // namespace
 
+// A no fill leaves the status at NotLoaded.
+const AdmobAdsManager::Waterfall AdmobAdsManager::kMediumBannerWaterfall{
+    &mediumBannerStatus,
+    &AdmobAdsManager::MediumBannerTiers,
+    &MediumbannerMediumEcpm,
+    &MediumbannerLowEcpm,
+    &AdmobAdsManager::LoadMediumBanner,
+    false,
+    false,
+    AdLoadingStatus::NotLoaded,
+    [](const AdmobAdsManager& m) { return m.BannerStart(); },
+    &AdmobAdsManager::isMediumBannerFailed,
+    [](AdmobAdsManager&) { return &isMediumBannerLoaded; },
+    {&AdmobId::ADMOB_MEDIUMBANNER_AD_ID_HIGH__ECPM, &AdmobId::ADMOB_MEDIUMBANNER_AD_ID_MEDIUM__ECPM,
+     &AdmobId::ADMOB_MEDIUMBANNER_AD_ID_LOW__ECPM},
+    {kMedium.request[0], kMedium.request[1], kMedium.request[2]},
+    {kMedium.requestEvent[0], kMedium.requestEvent[1], kMedium.requestEvent[2]},
+    {kMedium.loaded[0], kMedium.loaded[1], kMedium.loaded[2]},
+    {kMedium.loadedEvent[0], kMedium.loadedEvent[1], kMedium.loadedEvent[2]},
+    {kMedium.noInventory[0], kMedium.noInventory[1], kMedium.noInventory[2]},
+    {kMedium.noInventoryEvent[0], kMedium.noInventoryEvent[1], kMedium.noInventoryEvent[2]},
+};
+
+// Always starts again at High, whatever the settings.
+const AdmobAdsManager::Waterfall AdmobAdsManager::kSmallBannerWaterfall{
+    &smallBannerStatus,
+    &AdmobAdsManager::SmallBannerTiers,
+    &SmallBannerMediumECPM,
+    &SmallBannerLowEcpm,
+    &AdmobAdsManager::LoadSmallBanner,
+    false,
+    false,
+    AdLoadingStatus::NoInventory,
+    [](const AdmobAdsManager&) { return Tier::High; },
+    &AdmobAdsManager::isSmallBannerFailed,
+    [](AdmobAdsManager&) { return &isSmallBannerLoaded; },
+    {&AdmobId::ADMOB_BANNER_AD_ID_HIGH__ECPM, &AdmobId::ADMOB_BANNER_AD_ID_MEDIUM__ECPM,
+     &AdmobId::ADMOB_BANNER_AD_ID_LOW__ECPM},
+    {kSmall.request[0], kSmall.request[1], kSmall.request[2]},
+    {kSmall.requestEvent[0], kSmall.requestEvent[1], kSmall.requestEvent[2]},
+    {kSmall.loaded[0], kSmall.loaded[1], kSmall.loaded[2]},
+    {kSmall.loadedEvent[0], kSmall.loadedEvent[1], kSmall.loadedEvent[2]},
+    {kSmall.noInventory[0], kSmall.noInventory[1], kSmall.noInventory[2]},
+    {kSmall.noInventoryEvent[0], kSmall.noInventoryEvent[1], kSmall.noInventoryEvent[2]},
+};
+
+// No stop flag: a later request starts again.
+const AdmobAdsManager::Waterfall AdmobAdsManager::kAdaptiveBannerWaterfall{
+    &smallAdaptiveBannerStatus,
+    &AdmobAdsManager::AdaptiveBannerTiers,
+    &SmallAdaptivebannerMediumEcpm,
+    &SmallAdaptivebannerLowEcpm,
+    &AdmobAdsManager::LoadSmallAdaptiveBanner,
+    false,
+    false,
+    AdLoadingStatus::NoInventory,
+    [](const AdmobAdsManager& m) { return m.BannerStart(); },
+    nullptr,
+    [](AdmobAdsManager& m) { return &m.isSmallAdaptiveBannerLoaded; },
+    {&AdmobId::ADMOB_BANNER_AD_ID_HIGH__ECPM, &AdmobId::ADMOB_BANNER_AD_ID_MEDIUM__ECPM,
+     &AdmobId::ADMOB_BANNER_AD_ID_LOW__ECPM},
+    {kAdaptive.request[0], kAdaptive.request[1], kAdaptive.request[2]},
+    {kAdaptive.requestEvent[0], kAdaptive.requestEvent[1], kAdaptive.requestEvent[2]},
+    {kAdaptive.loaded[0], kAdaptive.loaded[1], kAdaptive.loaded[2]},
+    {kAdaptive.loadedEvent[0], kAdaptive.loadedEvent[1], kAdaptive.loadedEvent[2]},
+    {kAdaptive.noInventory[0], kAdaptive.noInventory[1], kAdaptive.noInventory[2]},
+    {kAdaptive.noInventoryEvent[0], kAdaptive.noInventoryEvent[1], kAdaptive.noInventoryEvent[2]},
+};
+
 // --- readiness: the families' loaded flags ---
 
 bool AdmobAdsManager::IsMediumBannerReady() { return isMediumBannerLoaded; }
@@ -119,16 +188,14 @@ void AdmobAdsManager::PlaceBanner(adnet::BannerView& view, adnet::AdPosition pos
 // A click on a medium or adaptive banner, or the page it opened closing: the view answered, so the
 // hand-off to the next tier is no longer wanted; after the Low tier (and a closed Medium page) the
 // family starts again from its starting tier.
-void AdmobAdsManager::AfterBannerPage(const TierFlags& tiers, Tier t, HandOff& toMedium, HandOff& toLow,
-                                      void (AdmobAdsManager::*load)(), bool pageClosed) {
-  const BoundOperation<AdmobAdsManager> loadAgain{this, load};
+void AdmobAdsManager::AfterBannerPage(const Waterfall& w, Tier t, bool pageClosed) {
+  const TierFlags tiers = w.tiers();
+  DropHandOff(w, t);
   switch (t) {
     case Tier::High:
-      toMedium -= loadAgain;
       tiers.Make(Tier::High);
       break;
     case Tier::Medium:
-      toLow -= loadAgain;
       if (pageClosed) tiers.Make(BannerStart());
       break;
     case Tier::Low:
@@ -143,15 +210,8 @@ void AdmobAdsManager::LoadMediumBanner() {
   if (!isAdmobInitialized || IsMediumBannerReady() || mediumBannerStatus == AdLoadingStatus::Loading ||
       AdTypes == AdType::NoAd || isMediumBannerFailed || !IsOnline())
     return;
-  const Tier t = MediumBannerTiers().Current();
-  const MediumBannerMediumECPM loadAgain{this, &AdmobAdsManager::LoadMediumBanner};
-  Logging::Log(kMedium.request[I(t)]);
-  if (t == Tier::High) MediumbannerMediumEcpm += loadAgain;
-  if (t == Tier::Medium) MediumbannerLowEcpm += loadAgain;
-  AdmobGA_Helper::GA_Log(kMedium.requestEvent[I(t)]);
-  const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_HIGH__ECPM
-                            : t == Tier::Medium ? ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_MEDIUM__ECPM
-                                                : ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_LOW__ECPM;
+  const Tier t = BeginRequest(kMediumBannerWaterfall);
+  const std::string& unit = UnitOf(kMediumBannerWaterfall, t);
   // An earlier view of the tier is replaced, not destroyed.
   auto view = adnet::BannerView::Create(unit, adnet::AdSize::MediumRectangle(), adnet::AdPosition::BottomLeft);
   MediumBannerView(t) = view;
@@ -169,42 +229,12 @@ void AdmobAdsManager::AttachMediumBannerHandlers(Tier t, adnet::BannerView& view
 
 void AdmobAdsManager::OnMediumBannerLoaded(Tier t) {
   RequireMainThread("OnMediumBannerLoaded");
-  const TierFlags tiers = MediumBannerTiers();
-  if (!tiers.Is(t)) return;
-  const MediumBannerMediumECPM loadAgain{this, &AdmobAdsManager::LoadMediumBanner};
-  mediumBannerStatus = AdLoadingStatus::Loaded;
-  Logging::Log(kMedium.loaded[I(t)]);
-  AdmobGA_Helper::GA_Log(kMedium.loadedEvent[I(t)]);
-  if (t == Tier::High) MediumbannerMediumEcpm -= loadAgain;
-  if (t == Tier::Medium) MediumbannerLowEcpm -= loadAgain;
-  isMediumBannerLoaded = true;
-  tiers.Make(t);
+  KeepFill(kMediumBannerWaterfall, t);
 }
 
 void AdmobAdsManager::OnMediumBannerFailed(Tier t, const adnet::AdError& error) {
   RequireMainThread("OnMediumBannerFailed");
-  const TierFlags tiers = MediumBannerTiers();
-  if (!tiers.Is(t)) return;
-  mediumBannerStatus = AdLoadingStatus::NotLoaded;
-  Logging::Log(kMedium.noInventory[I(t)] + error.GetMessage());
-  AdmobGA_Helper::GA_Log(kMedium.noInventoryEvent[I(t)]);
-  switch (t) {
-    case Tier::High:
-      tiers.Make(Tier::Medium);
-      isMediumBannerLoaded = false;
-      MediumbannerMediumEcpm.Raise();
-      break;
-    case Tier::Medium:
-      tiers.Make(Tier::Low);
-      isMediumBannerLoaded = false;
-      MediumbannerLowEcpm.Raise();
-      break;
-    case Tier::Low:
-      tiers.Make(BannerStart());
-      isMediumBannerLoaded = false;
-      isMediumBannerFailed = true;
-      break;
-  }
+  StepDown(kMediumBannerWaterfall, t, error.GetMessage());
 }
 
 void AdmobAdsManager::OnMediumBannerClicked(Tier t) {
@@ -213,7 +243,7 @@ void AdmobAdsManager::OnMediumBannerClicked(Tier t) {
   if (!tiers.Is(t)) return;
   Logging::Log(kMedium.displayed[I(t)]);
   AdmobGA_Helper::GA_Log(kMedium.displayedEvent[I(t)]);
-  AfterBannerPage(tiers, t, MediumbannerMediumEcpm, MediumbannerLowEcpm, &AdmobAdsManager::LoadMediumBanner, false);
+  AfterBannerPage(kMediumBannerWaterfall, t, false);
 }
 
 void AdmobAdsManager::OnMediumBannerClosed(Tier t) {
@@ -222,7 +252,7 @@ void AdmobAdsManager::OnMediumBannerClosed(Tier t) {
   if (!tiers.Is(t)) return;
   Logging::Log("GG >> Admob:mediumBanner:Closed");
   AdmobGA_Helper::GA_Log(kMedium.closedEvent[I(t)]);
-  AfterBannerPage(tiers, t, MediumbannerMediumEcpm, MediumbannerLowEcpm, &AdmobAdsManager::LoadMediumBanner, true);
+  AfterBannerPage(kMediumBannerWaterfall, t, true);
 }
 
 void AdmobAdsManager::ShowMediumBanner(adnet::AdPosition pos) {
@@ -270,15 +300,8 @@ void AdmobAdsManager::LoadSmallBanner() {
   if (!isAdmobInitialized || IsSmallBannerReady() || smallBannerStatus == AdLoadingStatus::Loading ||
       AdTypes == AdType::NoAd || isSmallBannerFailed || !IsOnline())
     return;
-  const Tier t = SmallBannerTiers().Current();
-  const SmallBannerMediumEcpm loadAgain{this, &AdmobAdsManager::LoadSmallBanner};
-  Logging::Log(kSmall.request[I(t)]);
-  AdmobGA_Helper::GA_Log(kSmall.requestEvent[I(t)]);
-  if (t == Tier::High) SmallBannerMediumECPM += loadAgain;
-  if (t == Tier::Medium) SmallBannerLowEcpm += loadAgain;
-  const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_BANNER_AD_ID_HIGH__ECPM
-                            : t == Tier::Medium ? ADMOB_ID.ADMOB_BANNER_AD_ID_MEDIUM__ECPM
-                                                : ADMOB_ID.ADMOB_BANNER_AD_ID_LOW__ECPM;
+  const Tier t = BeginRequest(kSmallBannerWaterfall);
+  const std::string& unit = UnitOf(kSmallBannerWaterfall, t);
   auto view = adnet::BannerView::Create(unit, adnet::AdSize::Banner(), adnet::AdPosition::Top);
   SmallBannerView(t) = view;
   AttachSmallBannerHandlers(t, *view);
@@ -302,56 +325,14 @@ void AdmobAdsManager::OnSmallBannerLoaded(Tier t, const std::string& response) {
   // Written whether or not the tier is current.
   if (t == Tier::High) engine::Log::Info("SmallBanner_High_ECPM view loaded an ad with response : " + response);
   if (t == Tier::Medium) engine::Log::Info("Banner view loaded an ad with response : " + response);
-  const TierFlags tiers = SmallBannerTiers();
-  if (!tiers.Is(t)) return;
-  const SmallBannerMediumEcpm loadAgain{this, &AdmobAdsManager::LoadSmallBanner};
-  smallBannerStatus = AdLoadingStatus::Loaded;
-  Logging::Log(kSmall.loaded[I(t)]);
-  switch (t) {
-    case Tier::High:
-      tiers.Make(Tier::High);
-      AdmobGA_Helper::GA_Log(kSmall.loadedEvent[0]);
-      SmallBannerMediumECPM -= loadAgain;
-      isSmallBannerLoaded = true;
-      break;
-    case Tier::Medium:
-      AdmobGA_Helper::GA_Log(kSmall.loadedEvent[1]);
-      SmallBannerLowEcpm -= loadAgain;
-      isSmallBannerLoaded = true;
-      tiers.Make(Tier::Medium);
-      break;
-    case Tier::Low:
-      AdmobGA_Helper::GA_Log(kSmall.loadedEvent[2]);
-      tiers.Make(Tier::Low);
-      isSmallBannerLoaded = true;
-      break;
-  }
+  KeepFill(kSmallBannerWaterfall, t);
 }
 
 void AdmobAdsManager::OnSmallBannerFailed(Tier t, const adnet::AdError& error) {
   RequireMainThread("OnSmallBannerFailed");
   if (t == Tier::Medium)
     engine::Log::Error("SmallBanner_Medium_Ecpm view failed to load an ad with error : " + error.GetMessage());
-  const TierFlags tiers = SmallBannerTiers();
-  if (!tiers.Is(t)) return;
-  smallBannerStatus = AdLoadingStatus::NoInventory;
-  Logging::Log(kSmall.noInventory[I(t)] + error.GetMessage());
-  AdmobGA_Helper::GA_Log(kSmall.noInventoryEvent[I(t)]);
-  isSmallBannerLoaded = false;
-  switch (t) {
-    case Tier::High:
-      tiers.Make(Tier::Medium);
-      SmallBannerMediumECPM.Raise();
-      break;
-    case Tier::Medium:
-      tiers.Make(Tier::Low);
-      SmallBannerLowEcpm.Raise();
-      break;
-    case Tier::Low:
-      tiers.Make(Tier::High);  // the small banner always starts at High
-      isSmallBannerFailed = true;
-      break;
-  }
+  StepDown(kSmallBannerWaterfall, t, error.GetMessage());
 }
 
 void AdmobAdsManager::OnSmallBannerClicked(Tier t) {
@@ -360,11 +341,9 @@ void AdmobAdsManager::OnSmallBannerClicked(Tier t) {
                                       "SmallBanner_Low_ECPM view was clicked."};
   engine::Log::Info(kClicked[I(t)]);
   if (!SmallBannerTiers().Is(t)) return;
-  const SmallBannerMediumEcpm loadAgain{this, &AdmobAdsManager::LoadSmallBanner};
   Logging::Log(kSmall.displayed[I(t)]);
   AdmobGA_Helper::GA_Log(kSmall.displayedEvent[I(t)]);
-  if (t == Tier::High) SmallBannerMediumECPM -= loadAgain;
-  if (t == Tier::Medium) SmallBannerLowEcpm -= loadAgain;
+  DropHandOff(kSmallBannerWaterfall, t);
 }
 
 void AdmobAdsManager::OnSmallBannerClosed(Tier t) {
@@ -374,11 +353,9 @@ void AdmobAdsManager::OnSmallBannerClosed(Tier t) {
   if (!tiers.Is(t)) return;
   constexpr const char* kClosed[] = {"GG >> Admob:smallBanner:Closed_H_Ecpm", "GG >> Admob:smallBanner:Closed_M_Ecpm",
                                      "GG >> Admob:smallBanner:Closed_L_Ecpm"};
-  const SmallBannerMediumEcpm loadAgain{this, &AdmobAdsManager::LoadSmallBanner};
   Logging::Log(kClosed[I(t)]);
   AdmobGA_Helper::GA_Log(kSmall.closedEvent[I(t)]);
-  if (t == Tier::High) SmallBannerMediumECPM -= loadAgain;
-  if (t == Tier::Medium) SmallBannerLowEcpm -= loadAgain;
+  DropHandOff(kSmallBannerWaterfall, t);
   tiers.Make(Tier::High);
 }
 
@@ -411,15 +388,8 @@ void AdmobAdsManager::LoadSmallAdaptiveBanner() {
   if (IsSmallAdaptiveBannerReady() || smallAdaptiveBannerStatus == AdLoadingStatus::Loading ||
       AdTypes == AdType::NoAd || !IsOnline())
     return;
-  const Tier t = AdaptiveBannerTiers().Current();
-  const SmallAdaptiveBannerMediumECPM loadAgain{this, &AdmobAdsManager::LoadSmallAdaptiveBanner};
-  Logging::Log(kAdaptive.request[I(t)]);
-  if (t == Tier::High) SmallAdaptivebannerMediumEcpm += loadAgain;
-  if (t == Tier::Medium) SmallAdaptivebannerLowEcpm += loadAgain;
-  AdmobGA_Helper::GA_Log(kAdaptive.requestEvent[I(t)]);
-  const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_BANNER_AD_ID_HIGH__ECPM
-                            : t == Tier::Medium ? ADMOB_ID.ADMOB_BANNER_AD_ID_MEDIUM__ECPM
-                                                : ADMOB_ID.ADMOB_BANNER_AD_ID_LOW__ECPM;
+  const Tier t = BeginRequest(kAdaptiveBannerWaterfall);
+  const std::string& unit = UnitOf(kAdaptiveBannerWaterfall, t);
   // The full width of the screen in the current orientation (0: the SDK's full width).
   const adnet::AdSize size = adnet::AdSize::AnchoredAdaptive(0);
   auto view = adnet::BannerView::Create(unit, size, adnet::AdPosition::Top);
@@ -438,41 +408,12 @@ void AdmobAdsManager::AttachAdaptiveBannerHandlers(Tier t, adnet::BannerView& vi
 
 void AdmobAdsManager::OnAdaptiveBannerLoaded(Tier t) {
   RequireMainThread("OnAdaptiveBannerLoaded");
-  const TierFlags tiers = AdaptiveBannerTiers();
-  if (!tiers.Is(t)) return;
-  const SmallAdaptiveBannerMediumECPM loadAgain{this, &AdmobAdsManager::LoadSmallAdaptiveBanner};
-  smallAdaptiveBannerStatus = AdLoadingStatus::Loaded;
-  Logging::Log(kAdaptive.loaded[I(t)]);
-  AdmobGA_Helper::GA_Log(kAdaptive.loadedEvent[I(t)]);
-  isSmallAdaptiveBannerLoaded = true;
-  if (t == Tier::High) SmallAdaptivebannerMediumEcpm -= loadAgain;
-  if (t == Tier::Medium) SmallAdaptivebannerLowEcpm -= loadAgain;
-  tiers.Make(t);
+  KeepFill(kAdaptiveBannerWaterfall, t);
 }
 
 void AdmobAdsManager::OnAdaptiveBannerFailed(Tier t, const adnet::AdError& error) {
   RequireMainThread("OnAdaptiveBannerFailed");
-  const TierFlags tiers = AdaptiveBannerTiers();
-  if (!tiers.Is(t)) return;
-  smallAdaptiveBannerStatus = AdLoadingStatus::NoInventory;
-  Logging::Log(kAdaptive.noInventory[I(t)] + error.GetMessage());
-  AdmobGA_Helper::GA_Log(kAdaptive.noInventoryEvent[I(t)]);
-  switch (t) {
-    case Tier::High:
-      tiers.Make(Tier::Medium);
-      isSmallAdaptiveBannerLoaded = false;
-      SmallAdaptivebannerMediumEcpm.Raise();
-      break;
-    case Tier::Medium:
-      isSmallAdaptiveBannerLoaded = false;
-      tiers.Make(Tier::Low);
-      SmallAdaptivebannerLowEcpm.Raise();
-      break;
-    case Tier::Low:
-      tiers.Make(BannerStart());  // no stop flag: a later request starts again
-      isSmallAdaptiveBannerLoaded = false;
-      break;
-  }
+  StepDown(kAdaptiveBannerWaterfall, t, error.GetMessage());
 }
 
 void AdmobAdsManager::OnAdaptiveBannerClicked(Tier t) {
@@ -481,7 +422,7 @@ void AdmobAdsManager::OnAdaptiveBannerClicked(Tier t) {
   if (!tiers.Is(t)) return;
   Logging::Log(kAdaptive.displayed[I(t)]);
   AdmobGA_Helper::GA_Log(kAdaptive.displayedEvent[I(t)]);
-  AfterBannerPage(tiers, t, SmallAdaptivebannerMediumEcpm, SmallAdaptivebannerLowEcpm, &AdmobAdsManager::LoadSmallAdaptiveBanner, false);
+  AfterBannerPage(kAdaptiveBannerWaterfall, t, false);
 }
 
 void AdmobAdsManager::OnAdaptiveBannerClosed(Tier t) {
@@ -490,7 +431,7 @@ void AdmobAdsManager::OnAdaptiveBannerClosed(Tier t) {
   if (!tiers.Is(t)) return;
   Logging::Log("GG >> Admob:smallAdaptiveBanner:Closed");
   AdmobGA_Helper::GA_Log(kAdaptive.closedEvent[I(t)]);
-  AfterBannerPage(tiers, t, SmallAdaptivebannerMediumEcpm, SmallAdaptivebannerLowEcpm, &AdmobAdsManager::LoadSmallAdaptiveBanner, true);
+  AfterBannerPage(kAdaptiveBannerWaterfall, t, true);
 }
 
 void AdmobAdsManager::ShowSmallAdaptiveBanner(adnet::AdPosition pos) {

@@ -11,16 +11,7 @@ using Tier = AdmobAdsManager::Tier;
 namespace {
 
 // Per tier: High, Medium, Low.
-constexpr const char* kRequest[] = {"GG >> Admob:iad:LoadRequest_H_Ecpm", "GG >> Admob:iad:LoadRequest_M_Ecpm",
-                                    "GG >> Admob:iad:LoadRequest_L_Ecpm"};
 constexpr const char* kSlotName[] = {"Interstitial_High", "Interstitial_Medium", "Interstitial_Low"};
-constexpr const char* kNoInventory[] = {"GG >> Admob:iad:NoInventory_H_Ecpm :: ", "GG >> Admob:iad:NoInventory_M_Ecpm :: ",
-                                        "GG >> Admob:iad:NoInventory_L_Ecpm :: "};
-constexpr E kNoInventoryEvent[] = {E::InterstitialAdNoInventoryHigh, E::InterstitialAdNoInventoryMedium,
-                                   E::InterstitialAdNoInventorylow};
-constexpr const char* kLoaded[] = {"GG >> Admob:iad:Loaded_H_Ecpm", "GG >> Admob:iad:Loaded_M_Ecpm",
-                                   "GG >> Admob:iad:Loaded_L_Ecpm"};
-constexpr E kLoadedEvent[] = {E::InterstitialAdLoadedHigh, E::InterstitialAdLoadedMedium, E::InterstitialAdLoadedLow};
 constexpr const char* kDisplayed[] = {"GG >> Admob:iad:Displayed_H_Ecpm", "GG >> Admob:iad:Displayed_M_Ecpm",
                                       "GG >> Admob:iad:Displayed_L_Ecpm"};
 constexpr E kDisplayedEvent[] = {E::InterstitialAdDisplayedHigh, E::InterstitialAdDisplayedMedium,
@@ -48,6 +39,29 @@ int I(Tier t) { return int(t); }
 
 }  // namespace
 
+const AdmobAdsManager::Waterfall AdmobAdsManager::kInterstitialWaterfall{
+    &iAdStatus,
+    &AdmobAdsManager::InterstitialTiers,
+    &mediumECPM,
+    &lowEcpm,
+    &AdmobAdsManager::LoadInterstitial,
+    true,
+    false,
+    AdLoadingStatus::NoInventory,
+    [](const AdmobAdsManager& m) { return m.InterstitialStart(); },
+    &AdmobAdsManager::isInterstitialADFailed,
+    nullptr,
+    {&AdmobId::ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM, &AdmobId::ADMOB_INTERTITIAL_AD_ID_MEDIUM_ECPM,
+     &AdmobId::ADMOB_INTERTITIAL_AD_ID_LOW_ECPM},
+    {"GG >> Admob:iad:LoadRequest_H_Ecpm", "GG >> Admob:iad:LoadRequest_M_Ecpm", "GG >> Admob:iad:LoadRequest_L_Ecpm"},
+    {E::LoadInterstitialHighAd, E::LoadInterstitialMediumAd, E::LoadInterstitialLowAd},
+    {"GG >> Admob:iad:Loaded_H_Ecpm", "GG >> Admob:iad:Loaded_M_Ecpm", "GG >> Admob:iad:Loaded_L_Ecpm"},
+    {E::InterstitialAdLoadedHigh, E::InterstitialAdLoadedMedium, E::InterstitialAdLoadedLow},
+    {"GG >> Admob:iad:NoInventory_H_Ecpm :: ", "GG >> Admob:iad:NoInventory_M_Ecpm :: ",
+     "GG >> Admob:iad:NoInventory_L_Ecpm :: "},
+    {E::InterstitialAdNoInventoryHigh, E::InterstitialAdNoInventoryMedium, E::InterstitialAdNoInventorylow},
+};
+
 bool AdmobAdsManager::IsInterstitialAdReady() {
   const auto& ad = InterstitialSlot(InterstitialTiers().Current());
   return ad && ad->CanShowAd();
@@ -57,29 +71,8 @@ void AdmobAdsManager::LoadInterstitial() {
   if (!isAdmobInitialized || IsInterstitialAdReady() || iAdStatus == AdLoadingStatus::Loading ||
       Constantss::adsRemoteConfigStatus == "0" || AdTypes == AdType::NoAd || isInterstitialADFailed || !IsOnline())
     return;
-  const Tier t = InterstitialTiers().Current();
-  std::string unit;
-  switch (t) {
-    case Tier::High:
-      Logging::Log(kRequest[0]);
-      AdmobGA_Helper::GA_Log(E::LoadInterstitialHighAd);
-      mediumECPM += MediumECPM{this, &AdmobAdsManager::LoadInterstitial};
-      unit = ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM;
-      break;
-    case Tier::Medium:
-      Logging::Log(kRequest[1]);
-      lowEcpm += LowECPM{this, &AdmobAdsManager::LoadInterstitial};
-      AdmobGA_Helper::GA_Log(E::LoadInterstitialMediumAd);
-      unit = ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_MEDIUM_ECPM;
-      break;
-    case Tier::Low:
-      Logging::Log(kRequest[2]);
-      AdmobGA_Helper::GA_Log(E::LoadInterstitialLowAd);
-      unit = ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_LOW_ECPM;
-      break;
-  }
-  iAdStatus = AdLoadingStatus::Loading;
-  adnet::InterstitialAd::Load(unit, adnet::AdRequest{},
+  const Tier t = BeginRequest(kInterstitialWaterfall);
+  adnet::InterstitialAd::Load(UnitOf(kInterstitialWaterfall, t), adnet::AdRequest{},
                               OnMainThread([this, t](std::shared_ptr<adnet::InterstitialAd> ad,
                                                      std::optional<adnet::AdError> error) {
                                 OnInterstitialLoaded(t, std::move(ad), error);
@@ -89,42 +82,16 @@ void AdmobAdsManager::LoadInterstitial() {
 void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<adnet::InterstitialAd> ad,
                                            std::optional<adnet::AdError> error) {
   RequireMainThread("OnInterstitialLoaded");
-  const TierFlags tiers = InterstitialTiers();
   if (!ad || error) {
     const std::string text = error ? error->GetMessage() : std::string();
     engine::Log::Info(std::string(kSlotName[I(t)]) + " ad failed to load an ad with error : " + text);
-    if (tiers.Is(t)) {
-      iAdStatus = AdLoadingStatus::NoInventory;
-      Logging::Log(kNoInventory[I(t)] + text);
-      AdmobGA_Helper::GA_Log(kNoInventoryEvent[I(t)]);
-      switch (t) {
-        case Tier::High:
-          tiers.Make(Tier::Medium);
-          mediumECPM.Raise();
-          break;
-        case Tier::Medium:
-          tiers.Make(Tier::Low);
-          lowEcpm.Raise();
-          break;
-        case Tier::Low:
-          tiers.Make(InterstitialStart());
-          isInterstitialADFailed = true;
-          break;
-      }
-    }
+    StepDown(kInterstitialWaterfall, t, text);
     LoadInterstitial();  // nothing while a request is under way or after the stop flag
     return;
   }
   engine::Log::Info(std::string(kSlotName[I(t)]) + " ad loaded with response : " + ad->GetResponseInfo().ToString());
   InterstitialSlot(t) = ad;
-  if (tiers.Is(t)) {
-    iAdStatus = AdLoadingStatus::Loaded;
-    Logging::Log(kLoaded[I(t)]);
-    AdmobGA_Helper::GA_Log(kLoadedEvent[I(t)]);
-    if (t == Tier::High) mediumECPM -= MediumECPM{this, &AdmobAdsManager::LoadInterstitial};
-    if (t == Tier::Medium) lowEcpm -= LowECPM{this, &AdmobAdsManager::LoadInterstitial};
-    tiers.Make(t);
-  }
+  KeepFill(kInterstitialWaterfall, t);
   AttachInterstitialHandlers(t, *ad);
 }
 
@@ -149,8 +116,7 @@ void AdmobAdsManager::OnInterstitialImpression(Tier t) {
   if (t != Tier::Low && !InterstitialTiers().Is(t)) return;
   AdmobGA_Helper::GA_Log(kDisplayedEvent[I(t)]);
   Logging::Log(kDisplayed[I(t)]);
-  if (t == Tier::High) mediumECPM -= MediumECPM{this, &AdmobAdsManager::LoadInterstitial};
-  if (t == Tier::Medium) lowEcpm -= LowECPM{this, &AdmobAdsManager::LoadInterstitial};
+  DropHandOff(kInterstitialWaterfall, t);
 }
 
 void AdmobAdsManager::OnInterstitialClosed(Tier t) {
@@ -168,14 +134,14 @@ void AdmobAdsManager::OnInterstitialClosed(Tier t) {
     case Tier::High:
       if (!current) return;
       destroySlot();
-      mediumECPM -= MediumECPM{this, &AdmobAdsManager::LoadInterstitial};
+      DropHandOff(kInterstitialWaterfall, t);
       tiers.Make(Tier::High);
       Logging::Log(kClosed[0]);
       LoadInterstitial();
       return;
     case Tier::Medium:
       if (current) {
-        lowEcpm -= LowECPM{this, &AdmobAdsManager::LoadInterstitial};
+        DropHandOff(kInterstitialWaterfall, t);
         destroySlot();
         tiers.Make(InterstitialStart());
         Logging::Log(kClosed[1]);

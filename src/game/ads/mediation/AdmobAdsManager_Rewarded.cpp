@@ -88,6 +88,51 @@ void GiveReward() {
 
 }  // namespace
 
+const AdmobAdsManager::Waterfall AdmobAdsManager::kRewardedWaterfall{
+    &rAdStatus,
+    &AdmobAdsManager::RewardVideoTiers,
+    &RewardVideoMediumECPM,
+    &RewardVideoLowECPM,
+    &AdmobAdsManager::LoadRewardedVideo,
+    true,
+    true,
+    AdLoadingStatus::NoInventory,
+    [](const AdmobAdsManager& m) { return m.RewardedAndAppOpenStart(); },
+    &AdmobAdsManager::isRewardedAdFailed,
+    nullptr,
+    {&AdmobId::ADMOB_REWARDED_AD_ID_High_ECPM, &AdmobId::ADMOB_REWARDED_AD_ID_Medium_ECPM,
+     &AdmobId::ADMOB_REWARDED_AD_ID_Low_ECPM},
+    {kVideo.request[0], kVideo.request[1], kVideo.request[2]},
+    {kVideo.requestEvent[0], kVideo.requestEvent[1], kVideo.requestEvent[2]},
+    {kVideo.loaded[0], kVideo.loaded[1], kVideo.loaded[2]},
+    {kVideo.loadedEvent[0], kVideo.loadedEvent[1], kVideo.loadedEvent[2]},
+    {kVideo.noInventory[0], kVideo.noInventory[1], kVideo.noInventory[2]},
+    {kVideo.noInventoryEvent[0], kVideo.noInventoryEvent[1], kVideo.noInventoryEvent[2]},
+};
+
+// Without master switch or stop flag.
+const AdmobAdsManager::Waterfall AdmobAdsManager::kRewardedInterstitialWaterfall{
+    &riAdStatus,
+    &AdmobAdsManager::RewardInterstitialTiers,
+    &RewardInterstitialMediumECPM,
+    &RewardInterstitialLowECPM,
+    &AdmobAdsManager::LoadRewardedInterstitial,
+    true,
+    true,
+    AdLoadingStatus::NoInventory,
+    [](const AdmobAdsManager& m) { return m.RewardedAndAppOpenStart(); },
+    nullptr,
+    nullptr,
+    {&AdmobId::ADMOB_REWARDED_INTERSTITIAL_AD_ID_High_ECPM, &AdmobId::ADMOB_REWARDED_INTERSTITIAL_AD_ID_Medium_ECPM,
+     &AdmobId::ADMOB_REWARDED_INTERSTITIAL_AD_ID_Low_ECPM},
+    {kInterstitial.request[0], kInterstitial.request[1], kInterstitial.request[2]},
+    {kInterstitial.requestEvent[0], kInterstitial.requestEvent[1], kInterstitial.requestEvent[2]},
+    {kInterstitial.loaded[0], kInterstitial.loaded[1], kInterstitial.loaded[2]},
+    {kInterstitial.loadedEvent[0], kInterstitial.loadedEvent[1], kInterstitial.loadedEvent[2]},
+    {kInterstitial.noInventory[0], kInterstitial.noInventory[1], kInterstitial.noInventory[2]},
+    {kInterstitial.noInventoryEvent[0], kInterstitial.noInventoryEvent[1], kInterstitial.noInventoryEvent[2]},
+};
+
 // --- readiness ---
 
 bool AdmobAdsManager::IsRewardedAdReady() {
@@ -111,35 +156,9 @@ void AdmobAdsManager::LoadRewardedVideo() {
   if (!isAdmobInitialized || IsRewardedAdReady() || rAdStatus == AdLoadingStatus::Loading ||
       Constantss::adsRemoteConfigStatus == "0" || AdTypes == AdType::NoAd || isRewardedAdFailed || !IsOnline())
     return;
-  const Tier t = RewardVideoTiers().Current();
-  const RewardVideoMediumEcpm loadAgain{this, &AdmobAdsManager::LoadRewardedVideo};
-  std::string unit;
-  switch (t) {
-    case Tier::High:
-      RewardVideoMediumECPM += loadAgain;
-      RewardVideoLowECPM -= loadAgain;
-      Logging::Log(kVideo.request[0]);
-      AdmobGA_Helper::GA_Log(kVideo.requestEvent[0]);
-      rAdStatus = AdLoadingStatus::Loading;
-      unit = ADMOB_ID.ADMOB_REWARDED_AD_ID_High_ECPM;
-      break;
-    case Tier::Medium:
-      RewardVideoMediumECPM -= loadAgain;
-      RewardVideoLowECPM += loadAgain;
-      rAdStatus = AdLoadingStatus::Loading;
-      Logging::Log(kVideo.request[1]);
-      AdmobGA_Helper::GA_Log(kVideo.requestEvent[1]);
-      unit = ADMOB_ID.ADMOB_REWARDED_AD_ID_Medium_ECPM;
-      break;
-    case Tier::Low:
-      Logging::Log(kVideo.request[2]);
-      AdmobGA_Helper::GA_Log(kVideo.requestEvent[2]);
-      rAdStatus = AdLoadingStatus::Loading;
-      unit = ADMOB_ID.ADMOB_REWARDED_AD_ID_Low_ECPM;
-      break;
-  }
+  const Tier t = BeginRequest(kRewardedWaterfall);
   adnet::RewardedAd::Load(
-      unit, adnet::AdRequest{},
+      UnitOf(kRewardedWaterfall, t), adnet::AdRequest{},
       OnMainThread([this, t](std::shared_ptr<adnet::RewardedAd> ad, std::optional<adnet::AdError> error) {
         OnRewardedLoaded(t, std::move(ad), error);
       }));
@@ -148,43 +167,17 @@ void AdmobAdsManager::LoadRewardedVideo() {
 void AdmobAdsManager::OnRewardedLoaded(Tier t, std::shared_ptr<adnet::RewardedAd> ad,
                                        std::optional<adnet::AdError> error) {
   RequireMainThread("OnRewardedLoaded");
-  const TierFlags tiers = RewardVideoTiers();
-  const RewardVideoMediumEcpm loadAgain{this, &AdmobAdsManager::LoadRewardedVideo};
   if (ad && !error) {
     engine::Log::Info(std::string(kVideo.slotName[I(t)]) + " ad loaded with response : " +
                       ad->GetResponseInfo().ToString());
     RewardedSlot(t) = ad;
-    if (tiers.Is(t)) {
-      if (t == Tier::High) RewardVideoMediumECPM -= loadAgain;
-      if (t == Tier::Medium) RewardVideoLowECPM -= loadAgain;
-      rAdStatus = AdLoadingStatus::Loaded;
-      Logging::Log(kVideo.loaded[I(t)]);
-      AdmobGA_Helper::GA_Log(kVideo.loadedEvent[I(t)]);
-      tiers.Make(t);
-    }
+    KeepFill(kRewardedWaterfall, t);
     AttachRewardedHandlers(t, *ad);
     return;
   }
   const std::string text = error ? error->GetMessage() : std::string();
   engine::Log::Info(std::string(kVideo.slotName[I(t)]) + " ad failed to load an ad with error : " + text);
-  if (!tiers.Is(t)) return;
-  rAdStatus = AdLoadingStatus::NoInventory;
-  Logging::Log(kVideo.noInventory[I(t)] + text);
-  AdmobGA_Helper::GA_Log(kVideo.noInventoryEvent[I(t)]);
-  switch (t) {
-    case Tier::High:
-      tiers.Make(Tier::Medium);
-      RewardVideoMediumECPM.Raise();
-      break;
-    case Tier::Medium:
-      tiers.Make(Tier::Low);
-      RewardVideoLowECPM.Raise();
-      break;
-    case Tier::Low:
-      tiers.Make(RewardedAndAppOpenStart());
-      isRewardedAdFailed = true;
-      break;
-  }
+  StepDown(kRewardedWaterfall, t, text);
 }
 
 void AdmobAdsManager::AttachRewardedHandlers(Tier t, adnet::RewardedAd& ad) {
@@ -196,9 +189,7 @@ void AdmobAdsManager::AttachRewardedHandlers(Tier t, adnet::RewardedAd& ad) {
 void AdmobAdsManager::OnRewardedShown(Tier t, bool impression) {
   RequireMainThread("OnRewardedShown");
   if (!RewardVideoTiers().Is(t)) return;
-  const RewardVideoMediumEcpm loadAgain{this, &AdmobAdsManager::LoadRewardedVideo};
-  if (t == Tier::High) RewardVideoMediumECPM -= loadAgain;
-  if (t == Tier::Medium) RewardVideoLowECPM -= loadAgain;
+  DropHandOff(kRewardedWaterfall, t);
   rAdStatus = AdLoadingStatus::NotLoaded;
   if (t == Tier::High && !impression) {
     Logging::Log("GG >> Admob:rad:Closed_H_Ecpm");
@@ -232,12 +223,12 @@ void AdmobAdsManager::OnRewardedEarned(Tier t) {
   engine::Log::Info(kVideo.granted[I(t)]);
   const TierFlags tiers = RewardVideoTiers();
   if (!tiers.Is(t)) return;
-  const RewardVideoMediumEcpm loadAgain{this, &AdmobAdsManager::LoadRewardedVideo};
-  if (t == Tier::Medium) RewardVideoLowECPM -= loadAgain;
+  // The High tier's hand-off goes after the reward, so a load the reward starts is dropped too.
+  if (t == Tier::Medium) DropHandOff(kRewardedWaterfall, t);
   Logging::Log(kVideo.reward[I(t)]);
   GiveReward();
   AdmobGA_Helper::GA_Log(kVideo.rewardEvent[I(t)]);
-  if (t == Tier::High) RewardVideoMediumECPM -= loadAgain;
+  if (t == Tier::High) DropHandOff(kRewardedWaterfall, t);
   tiers.Make(RewardedAndAppOpenStart());
 }
 
@@ -247,34 +238,8 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
   if (!isAdmobInitialized || IsRewardedInterstitialAdReady() || riAdStatus == AdLoadingStatus::Loading ||
       Constantss::adsRemoteConfigStatus == "0" || !IsOnline())
     return;
-  const Tier t = RewardInterstitialTiers().Current();
-  const RewardInterstitialMediumEcpm loadAgain{this, &AdmobAdsManager::LoadRewardedInterstitial};
-  std::string unit;
-  switch (t) {
-    case Tier::High:
-      RewardInterstitialMediumECPM += loadAgain;
-      RewardInterstitialLowECPM -= loadAgain;
-      Logging::Log(kInterstitial.request[0]);
-      AdmobGA_Helper::GA_Log(kInterstitial.requestEvent[0]);
-      riAdStatus = AdLoadingStatus::Loading;
-      unit = ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_High_ECPM;
-      break;
-    case Tier::Medium:
-      RewardInterstitialMediumECPM -= loadAgain;
-      RewardInterstitialLowECPM += loadAgain;
-      riAdStatus = AdLoadingStatus::Loading;
-      Logging::Log(kInterstitial.request[1]);
-      AdmobGA_Helper::GA_Log(kInterstitial.requestEvent[1]);
-      unit = ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Medium_ECPM;
-      break;
-    case Tier::Low:
-      Logging::Log(kInterstitial.request[2]);
-      AdmobGA_Helper::GA_Log(kInterstitial.requestEvent[2]);
-      riAdStatus = AdLoadingStatus::Loading;
-      unit = ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Low_ECPM;
-      break;
-  }
-  adnet::RewardedInterstitialAd::Load(unit, adnet::AdRequest{},
+  const Tier t = BeginRequest(kRewardedInterstitialWaterfall);
+  adnet::RewardedInterstitialAd::Load(UnitOf(kRewardedInterstitialWaterfall, t), adnet::AdRequest{},
                                       OnMainThread([this, t](std::shared_ptr<adnet::RewardedInterstitialAd> ad,
                                                              std::optional<adnet::AdError> error) {
                                         OnRewardedInterstitialLoaded(t, std::move(ad), error);
@@ -284,42 +249,17 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
 void AdmobAdsManager::OnRewardedInterstitialLoaded(Tier t, std::shared_ptr<adnet::RewardedInterstitialAd> ad,
                                                    std::optional<adnet::AdError> error) {
   RequireMainThread("OnRewardedInterstitialLoaded");
-  const TierFlags tiers = RewardInterstitialTiers();
-  const RewardInterstitialMediumEcpm loadAgain{this, &AdmobAdsManager::LoadRewardedInterstitial};
   if (ad && !error) {
     engine::Log::Info(std::string(kInterstitial.slotName[I(t)]) + " ad loaded with response : " +
                       ad->GetResponseInfo().ToString());
     RewardedInterstitialSlot(t) = ad;
-    if (tiers.Is(t)) {
-      if (t == Tier::High) RewardInterstitialMediumECPM -= loadAgain;
-      if (t == Tier::Medium) RewardInterstitialLowECPM -= loadAgain;
-      riAdStatus = AdLoadingStatus::Loaded;
-      Logging::Log(kInterstitial.loaded[I(t)]);
-      AdmobGA_Helper::GA_Log(kInterstitial.loadedEvent[I(t)]);
-      tiers.Make(t);
-    }
+    KeepFill(kRewardedInterstitialWaterfall, t);
     AttachRewardedInterstitialHandlers(t, *ad);
     return;
   }
   const std::string text = error ? error->GetMessage() : std::string();
   engine::Log::Info(std::string(kInterstitial.slotName[I(t)]) + " ad failed to load an ad with error : " + text);
-  if (!tiers.Is(t)) return;
-  riAdStatus = AdLoadingStatus::NoInventory;
-  Logging::Log(kInterstitial.noInventory[I(t)] + text);
-  AdmobGA_Helper::GA_Log(kInterstitial.noInventoryEvent[I(t)]);
-  switch (t) {
-    case Tier::High:
-      tiers.Make(Tier::Medium);
-      RewardInterstitialMediumECPM.Raise();
-      break;
-    case Tier::Medium:
-      tiers.Make(Tier::Low);
-      RewardInterstitialLowECPM.Raise();
-      break;
-    case Tier::Low:
-      tiers.Make(RewardedAndAppOpenStart());
-      break;
-  }
+  StepDown(kRewardedInterstitialWaterfall, t, text);
 }
 
 void AdmobAdsManager::AttachRewardedInterstitialHandlers(Tier t, adnet::RewardedInterstitialAd& ad) {
@@ -332,9 +272,7 @@ void AdmobAdsManager::AttachRewardedInterstitialHandlers(Tier t, adnet::Rewarded
 void AdmobAdsManager::OnRewardedInterstitialShown(Tier t) {
   RequireMainThread("OnRewardedInterstitialShown");
   if (!RewardInterstitialTiers().Is(t)) return;
-  const RewardInterstitialMediumEcpm loadAgain{this, &AdmobAdsManager::LoadRewardedInterstitial};
-  if (t == Tier::High) RewardInterstitialMediumECPM -= loadAgain;
-  if (t == Tier::Medium) RewardInterstitialLowECPM -= loadAgain;
+  DropHandOff(kRewardedInterstitialWaterfall, t);
   riAdStatus = AdLoadingStatus::NotLoaded;
   Logging::Log(kInterstitialDisplayed[I(t)]);
   AdmobGA_Helper::GA_Log(kInterstitialDisplayedEvent[I(t)]);
@@ -362,12 +300,12 @@ void AdmobAdsManager::OnRewardedInterstitialEarned(Tier t) {
   engine::Log::Info(kInterstitial.granted[I(t)]);
   const TierFlags tiers = RewardInterstitialTiers();
   if (!tiers.Is(t)) return;
-  const RewardInterstitialMediumEcpm loadAgain{this, &AdmobAdsManager::LoadRewardedInterstitial};
-  if (t == Tier::Medium) RewardInterstitialLowECPM -= loadAgain;
+  // The High tier's hand-off goes after the reward, so a load the reward starts is dropped too.
+  if (t == Tier::Medium) DropHandOff(kRewardedInterstitialWaterfall, t);
   Logging::Log(kInterstitial.reward[I(t)]);
   GiveReward();
   AdmobGA_Helper::GA_Log(kInterstitial.rewardEvent[I(t)]);
-  if (t == Tier::High) RewardInterstitialMediumECPM -= loadAgain;
+  if (t == Tier::High) DropHandOff(kRewardedInterstitialWaterfall, t);
   tiers.Make(RewardedAndAppOpenStart());
 }
 

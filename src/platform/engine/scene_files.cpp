@@ -1,0 +1,61 @@
+#include "platform/engine/scene_files.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+SceneFiles::SceneFiles() = default;
+SceneFiles::~SceneFiles() = default;
+
+std::shared_ptr<const nlohmann::json> SceneFiles::Get(const std::filesystem::path& file, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = "is a folder, not a scene file";
+    return nullptr;
+  }
+  const std::string key = file.lexically_normal().string();
+  std::filesystem::file_time_type modified = std::filesystem::last_write_time(file, ec);
+  bool known = !ec;
+  std::uintmax_t bytes = known ? std::filesystem::file_size(file, ec) : 0;
+  known = known && !ec;
+  if (auto it = kept_.find(key); it != kept_.end()) {
+    if (known && it->second.modified == modified && it->second.bytes == bytes) return it->second.document;
+    kept_.erase(it);
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot be read";
+    return nullptr;
+  }
+  std::string text;
+  try {
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) throw std::ios_base::failure("read error");
+    text = std::move(buffer).str();
+  } catch (const std::exception& e) {
+    error = std::string("cannot be read: ") + e.what();
+    return nullptr;
+  }
+  std::shared_ptr<const nlohmann::json> document;
+  try {
+    // Parsing from memory is several times faster than through the stream adapter.
+    document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+  // A file whose time or size cannot be read is parsed on every load rather than kept stale.
+  if (known) kept_[key] = Kept{modified, bytes, document};
+  return document;
+}
+
+void SceneFiles::Forget(const std::filesystem::path& file) { kept_.erase(file.lexically_normal().string()); }
+
+void SceneFiles::ForgetAll() { kept_.clear(); }
+
+}  // namespace engine

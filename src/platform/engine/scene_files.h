@@ -1,0 +1,38 @@
+// Scene files parsed once per run: a load reads the kept document unless the file changed.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class SceneFiles {
+ public:
+  SceneFiles();
+  ~SceneFiles();
+  SceneFiles(const SceneFiles&) = delete;
+  SceneFiles& operator=(const SceneFiles&) = delete;
+
+  // The parsed document of FILE; nullptr, with ERROR saying why ("is a folder...", "cannot be
+  // read", the parser's message), when it cannot be had. A file whose modification time or size
+  // differs from the kept copy is parsed again; a broken file is never kept.
+  std::shared_ptr<const nlohmann::json> Get(const std::filesystem::path& file, std::string& error);
+  // Drops the kept copy of FILE (a hot reload parses it again whatever its time says).
+  void Forget(const std::filesystem::path& file);
+  void ForgetAll();
+  size_t size() const { return kept_.size(); }
+
+ private:
+  struct Kept {
+    std::filesystem::file_time_type modified;
+    std::uintmax_t bytes = 0;
+    std::shared_ptr<const nlohmann::json> document;
+  };
+  std::unordered_map<std::string, Kept> kept_;
+};
+
+}  // namespace engine
