@@ -184,6 +184,43 @@ TEST_P(WindowTest, DrawsTheSceneAndItsUiAtAnyWindowSize) {
   EXPECT_NE(log.find("\"teapot\""), std::string::npos) << log;
 }
 
+// A scene drawn at half the window's size is stretched over the whole window; the UI keeps its
+// full resolution.
+TEST_F(WindowTest, ASceneDrawnSmallerFillsTheWindowUnderAFullSizeUi) {
+  const int width = 1024, height = 768;
+  {
+    auto engine = folder_->Load();
+    ASSERT_TRUE(engine);
+    render::ConsoleTranscript transcript;
+    console::Console console(*engine, transcript.stream());
+    render::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.msaa = 0;
+    options.vsync = false;
+    options.maxFps = 0;
+    options.frames = 3;
+    options.fixedDelta = 0.02;
+    options.renderScale = 0.5f;
+    options.screenshot = folder_->root / "shot.png";
+    ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
+  }
+  Picture pic;
+  std::string error;
+  ASSERT_TRUE(render::DecodeImage(folder_->root / "shot.png", pic.pixels, error)) << error;
+  ASSERT_EQ(pic.pixels.width, width);
+  float s = std::sqrt((float(width) / 1280) * (float(height) / 720));
+  int x0 = int(20 * s), y0 = int(20 * s), x1 = int(420 * s), y1 = int(100 * s);
+  int area = (x1 - x0) * (y1 - y0);
+  EXPECT_GT(pic.Count(x0 + 2, y0 + 2, x1 - 2, y1 - 2, White), area / 40) << "the label's letters, sharp";
+  EXPECT_GT(pic.Count(width - x1, y0, width - x0, y1, Blue), area / 2) << "sky up to the window's corner";
+  EXPECT_GT(pic.Count(width * 2 / 5, height * 2 / 5, width * 3 / 5, height * 3 / 5, Red), width * height / 100)
+      << "the crate still in the middle";
+  EXPECT_GT(pic.Count(0, height * 3 / 4, width / 5, height * 7 / 8, [](auto c) { return c[1] > c[0] && c[1] > c[2]; }),
+            width * height / 200)
+      << "the ground down to the bottom left";
+}
+
 // Feeds the window what a person does, one step per frame, as SDL events.
 class Person : public engine::FrameHook {
  public:
