@@ -15,6 +15,8 @@ import os
 import random
 import sys
 
+from hud_gauges import hud_gauges
+
 # --- places on the map (x east, z north, metres) ----------------------------------------------
 NODES = {
     "Yard": (0, -4), "Gate": (0, 45), "N1": (0, 130), "N2": (-70, 185), "N3": (60, 205),
@@ -428,7 +430,30 @@ def tractor_model(t, n):
         parts.append(mesh_part("Loader", (0, 0.9, 2.6), (1.9, 0.6, 0.3), [0.3, 0.3, 0.3, 1]))
     if n == 2:
         parts.append(mesh_part("Beacon", (0, 2.5, -0.95), (0.25, 0.2, 0.25), [1, 0.6, 0, 1], mesh="cylinder"))
-    return {"name": t["name"], "active": n == 0, "children": parts}
+    return {"name": t["name"], "active": n == 0, "children": parts + tractor_dressing(t)}
+
+
+WHEEL_HUB = [0.95, 0.75, 0.12, 1]
+GLASS = [0.25, 0.38, 0.5, 1]
+
+
+def guidance_arrow():
+    """A solid 3D arrow above the cab, its shape leaning back towards the chase camera so it reads
+    as pointing ahead; the holder is what turns to face the goal."""
+    return {"name": "Arrow", "position": [0, 3.9, 0.3], "children": [
+        mesh_part("Shape", (0, 0, 0), (1.3, 1.3, 1.6), [1, 0.72, 0.05, 1], mesh="arrow3d", euler=(-50, 0, 0))]}
+
+
+def tractor_dressing(t):
+    """Glass all round the cab, head lights in the grille, a radiator cap and steps; drawn only."""
+    return [
+        mesh_part("CabGlass", (0, 1.75, -0.95), (1.58, 0.85, 1.4), GLASS),
+        mesh_part("CabGlassSides", (0, 1.75, -0.95), (1.4, 0.85, 1.53), GLASS),
+        mesh_part("HeadLightL", (-0.35, 0.72, 2.05), (0.2, 0.16, 0.05), [1, 0.97, 0.78, 1]),
+        mesh_part("HeadLightR", (0.35, 0.72, 2.05), (0.2, 0.16, 0.05), [1, 0.97, 0.78, 1]),
+        mesh_part("Cap", (-0.3, 1.0, 1.7), (0.14, 0.08, 0.14), [0.2, 0.2, 0.2, 1], mesh="cylinder"),
+        mesh_part("Step", (-0.85, 0.55, -0.4), (0.3, 0.06, 0.35), [0.2, 0.2, 0.2, 1]),
+    ]
 
 
 def tractor():
@@ -443,9 +468,11 @@ def tractor():
         children.append({"name": w, "position": list(p), "components": [
             {"type": "WheelCollider", "radius": radius, "grip": 2.2, "rollInfluence": 0.05,
              "suspensionSpring": 110000, "suspensionDamper": 11000}]})
-        children.append(mesh_part(w + "Model", p, (width, 2 * radius, 2 * radius), [0.1, 0.1, 0.1, 1], mesh="wheel"))
+        model = mesh_part(w + "Model", p, (width, 2 * radius, 2 * radius), [0.1, 0.1, 0.1, 1], mesh="wheel")
+        model["components"][0]["materials"].append({"color": WHEEL_HUB})  # the hub, in tractor yellow
+        children.append(model)
     children += [
-        mesh_part("Arrow", (0, 3.6, 0.5), (0.6, 0.6, 1.2), [1, 0.8, 0.1, 1], mesh="arrow"),
+        guidance_arrow(),
     ]
     gp = {
         "type": "GamePlay1",
@@ -623,6 +650,15 @@ def keyed(b, keys):
 
 # What the desktop keys do, on the pause panel.
 KEYS_LINE = "Esc / P: resume    Enter: OK    arrows / WASD: drive    Space: brake"
+# What a game controller's buttons do, on the same line while a pad is the player's input.
+PAD_LINE = "Start: resume    A: OK    d-pad: choose    stick / RT / LT: drive    B: brake"
+
+
+def keys_line():
+    """The pause panel's line of keys; its KeysLine shows the pad's buttons while a pad is in use."""
+    line = wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)
+    line["components"].append({"type": "KeysLine", "keys": KEYS_LINE, "pad": PAD_LINE})
+    return line
 
 
 def controls_close_button():
@@ -663,7 +699,7 @@ def hud():
                                    button("HomeBtn", (0.7, 0.44), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
                                    button("SettingsBtn", (0.3, 0.26), (220, 70), "CONTROLS", "OpenSettingPannel"),
                                    button("MoreBtn", (0.7, 0.26), (220, 70), "MORE GAMES", "OpenUrl", arg=MORE_GAMES_URL),
-                                   wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)]),
+                                   keys_line()]),
         panel("SettingPannel", "CONTROLS", [button("ster", (0.2, 0.5), (220, 80), "WHEEL", "Steer"),
                                            button("tillt", (0.5, 0.5), (220, 80), "TILT", "Tilt"),
                                            button("Both", (0.8, 0.5), (220, 80), "ARROWS", "BothWay"),
@@ -700,7 +736,8 @@ def scene():
         {"name": "Levels", "children": [level_root(k, lv) for k, lv in enumerate(LEVELS)]},
         tractor(), trolley(), loads(),
         {"name": "MobileControls", "components": [{"type": "MobileControls"}]},
-        hud(),
+        hud_gauges(hud(), controller="/Tractor", failure_panel="LevelFailPanel", collection=True, load_watcher="/Terrain",
+                   speed_at=(0.9, 0.84)),  # the tip lever has the bottom centre
     ]}
 
 

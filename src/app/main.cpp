@@ -10,6 +10,7 @@
 
 #include "app/options.h"
 #include "app/setup.h"
+#include "game/ads/AdInspector.h"
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay.h"
 #include "game/missions/GamePlay1.h"
@@ -205,7 +206,9 @@ int RunWindowed(const app::Options& options) {
       !engine.LoadSceneNow(options.level >= 0 ? Scenes::Gameplay : Scenes::Start))
     return 1;
   if (options.level >= 0 && engine.activeSceneIndex() == Scenes::Gameplay && !LevelKnown(engine, options.level)) return 2;
-  return render::RunWindow(engine, console, transcript, options.window);
+  render::WindowOptions window = options.window;
+  window.inspector = [] { return AdInspector::Build(); };
+  return render::RunWindow(engine, console, transcript, window);
 }
 #endif
 

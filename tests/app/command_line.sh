@@ -55,6 +55,9 @@ if "$game" --help | grep -q -- "--size"; then
   expect fail "--size needs WxH, each from 1 to" --size 100000x100000
   expect fail "--size needs WxH" --size 800x600x2
   expect fail "--screenshot: no folder /nonexistent" --frames 1 --screenshot /nonexistent/x.png
+  for scale in 0.4 1.5 abc nan; do
+    expect fail "--render-scale needs a share from 0.5 to 1" --render-scale "$scale"
+  done
 fi
 [ "$failures" -eq 0 ] && echo "every command line behaved"
 [ "$failures" -eq 0 ]

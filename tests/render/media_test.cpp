@@ -13,6 +13,7 @@
 #include "platform/render/font.h"
 #include "platform/render/input_script.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_lod.h"
 #include "platform/render/textures.h"
 
 namespace {
@@ -56,6 +57,41 @@ TEST(BuiltinMeshes, EveryNamedMeshIsClosedOutwardAndOfItsSize) {
   }
   render::MeshData none;
   EXPECT_FALSE(render::BuildMesh("teapot", none));
+}
+
+// The coarse copies drawn far away: far fewer triangles, the same extent and submeshes, and the
+// shell still facing out.
+TEST(BuiltinMeshes, CoarseCopiesKeepTheShapeWithFewerTriangles) {
+  for (const char* name : {"sphere", "capsule", "wheel"}) {  // the meshes of more than 300 triangles
+    render::MeshData full;
+    ASSERT_TRUE(render::BuildMesh(name, full)) << name;
+    render::MeshData coarse = render::SimplifiedMesh(full, 5);
+    EXPECT_LT(coarse.indices.size() * 3, full.indices.size()) << name << ": under a third of the triangles";
+    ASSERT_EQ(coarse.submeshes.size(), full.submeshes.size()) << name;
+    for (const auto& s : coarse.submeshes) EXPECT_GT(s.indexCount, 0u) << name << ": every part still drawn";
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& v : coarse.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    Vec3 size = full.boundsMax - full.boundsMin;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(lo[k], full.boundsMin[k] - 1e-4f) << name;
+      EXPECT_LE(hi[k], full.boundsMax[k] + 1e-4f) << name;
+      EXPECT_GT(hi[k] - lo[k], size[k] * 0.6f) << name << ": about as big, axis " << k;
+    }
+    // The outer shell faces out: most of its area looks away from the middle.
+    Vec3 middle = (full.boundsMin + full.boundsMax) * 0.5f;
+    float outward = 0, inward = 0;
+    for (size_t i = 0; i < coarse.submeshes[0].indexCount; i += 3) {
+      const auto &a = coarse.vertices[coarse.indices[i]], &b = coarse.vertices[coarse.indices[i + 1]],
+                 &d = coarse.vertices[coarse.indices[i + 2]];
+      Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+      float along = glm::dot(face, (a.position + b.position + d.position) / 3.0f - middle);
+      (along >= 0 ? outward : inward) += glm::length(face);
+    }
+    EXPECT_GT(outward, inward * 9) << name;
+  }
 }
 
 TEST(BuiltinMeshes, TerrainFollowsItsHeightsAndFacesUp) {

@@ -6,6 +6,7 @@
 #include "game/missions/ControlModeHud.h"
 #include "game/missions/LevelBanners.h"
 #include "game/missions/HudTypes.h"
+#include "game/missions/KeysLine.h"
 #include "game/missions/PauseGame.h"
 #include "game/missions/PauseKeeper.h"
 #include "game/missions/PropTypes.h"
@@ -15,6 +16,9 @@
 #include "game/missions/TrolleyTipper.h"
 
 void RegisterMissionTypes(engine::Registry& r) {
+  r.Register<KeysLine>("KeysLine", [](engine::TypeBuilder<KeysLine>& t) {
+    t.Field("keys", &KeysLine::keys).Field("pad", &KeysLine::pad);
+  });
   r.Register<ControlModeHud>("ControlModeHud", [](engine::TypeBuilder<ControlModeHud>& t) {
     t.Field("Wheel", &ControlModeHud::Wheel).Field("Tilt", &ControlModeHud::Tilt).Field("Arrows", &ControlModeHud::Arrows);
   });

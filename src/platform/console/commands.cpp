@@ -240,6 +240,7 @@ void Console::AddBuiltins() {
         std::fabs(x) > FLT_MAX || std::fabs(y) > FLT_MAX || std::fabs(dx) > FLT_MAX || std::fabs(dy) > FLT_MAX)
       return Usage("touch X Y DX DY [N] (N up to " + std::to_string(int(kMaxTouches)) + ")");
     engine_.input.touches.clear();
+    engine_.input.gamepad.inUse = false;  // the player's hands are on the screen now
     for (int i = 0; i < int(n); ++i)
       engine_.input.touches.push_back(
           {i, {float(x), float(y)}, {float(dx), float(dy)}, engine::TouchPhase::Moved});
@@ -250,6 +251,7 @@ void Console::AddBuiltins() {
     int code = l.words.size() == 3 ? engine::keys::ByName(l.words[1]) : -1;
     if (code < 0 || !ParseBool(l.words[2], down)) return Usage("key " + engine::keys::Names() + " on|off");
     engine_.input.SetKey(code, down);
+    engine_.input.gamepad.inUse = false;  // and on the keyboard
     return Outcome::Done();
   });
   AddCommand("overui", [this](const Line& l) {

@@ -1,3 +1,4 @@
+// The UI widget model: texts, images, buttons and sliders, and their click and value bindings.
 #include "platform/engine/ui.h"
 
 #include <cmath>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/render/audio.h"
 #include "platform/render/batch.h"
 #include "platform/render/console_overlay.h"
+#include "platform/render/inspector_overlay.h"
 #include "platform/render/controls_overlay.h"
 #include "platform/vehicle/engine_sound.h"
 #include "platform/render/font.h"
@@ -29,7 +31,9 @@
 #include "platform/render/reload_overlay.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/pad_navigator.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/scene_target.h"
 #include "platform/ui/touch.h"
 #include "platform/render/ui_draw.h"
 #include "platform/ui/ui_input.h"
@@ -37,6 +41,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace render {
@@ -78,7 +85,11 @@ class DesktopWindow : public engine::FrameHook {
   DesktopWindow(engine::Engine& engine, console::Console& console, ConsoleTranscript& transcript,
                 const WindowOptions& options)
       : engine_(engine), console_(console), transcript_(transcript), options_(options),
-        clips_(engine.options().assets / "sounds") {}
+        clips_(engine.options().assets / "sounds"),
+        scale_(options.renderScale > 0 ? options.renderScale : options.fixedDelta > 0 ? 1.0f : 0.0f) {
+    inspector_.SetSource(options.inspector);
+    if (options.inspectorOpen) inspector_.Toggle();
+  }
   ~DesktopWindow() override;
   bool Open();
   int Run();
@@ -128,6 +139,7 @@ class DesktopWindow : public engine::FrameHook {
   std::unique_ptr<QuadBatch> batch_;
   std::unique_ptr<TextPainter> text_, monoText_;
   std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<SceneTarget> sceneTarget_;
 
   ui::TouchTracker touches_;
   ui::UiPointer ui_;
@@ -145,6 +157,7 @@ class DesktopWindow : public engine::FrameHook {
 
   AdOverlay ads_;
   bool adCovered_ = false;
+  InspectorOverlay inspector_;
 
   bool consoleOpen_ = false;
   LineEditor editor_;
@@ -160,6 +173,8 @@ class DesktopWindow : public engine::FrameHook {
   bool quit_ = false;
   bool screenshotRequested_ = false;
   double drawSeconds_ = 0;
+  SceneRenderer::Stats sceneStats_;
+  RenderScaleChooser scale_;
 };
 
 DesktopWindow::~DesktopWindow() {
@@ -168,6 +183,7 @@ DesktopWindow::~DesktopWindow() {
   engine_.audio.output = nullptr;
   audio_.reset();
   pads_.reset();
+  sceneTarget_.reset();
   scene_.reset();
   monoText_.reset();
   text_.reset();
@@ -180,6 +196,12 @@ DesktopWindow::~DesktopWindow() {
 
 bool DesktopWindow::Open() {
   [[maybe_unused]] DriverAllocations driver;
+#if defined(__GLIBC__)
+  // Software GL allocates its vertex buffers afresh for every draw: kept in the heap instead of
+  // mapped and returned each time, they cost no page faults frame after frame.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   // Mouse and fingers are told apart here; SDL is not to fake one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -244,6 +266,11 @@ bool DesktopWindow::Open() {
   monoText_ = std::make_unique<TextPainter>(*textures_, mono_.loaded() ? mono_ : font_);
   scene_ = std::make_unique<SceneRenderer>(gl_, *textures_);
   if (!batch_->ok() || !scene_->ok()) return false;
+  sceneTarget_ = std::make_unique<SceneTarget>(gl_);
+  int multisampled = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &multisampled);
+  // A single-sampled target cannot be stretched onto a multisampled window.
+  if (multisampled && options_.renderScale <= 0) scale_ = RenderScaleChooser(1);
 
   audio_ = std::make_unique<AudioDevice>(mixer_);
   engine_.audio.output = [this](const engine::PlayedClip& played) { mixer_.PlayOnce(clips_.Get(played.clip), played.volume); };
@@ -292,12 +319,14 @@ Vec2 DesktopWindow::FromWindow(int x, int y) const {
 int DesktopWindow::Run() {
   const bool bench = options_.benchFrames > 0;
   const int target = bench ? options_.benchFrames : options_.frames;
-  std::vector<double> drawTimes, restTimes;
-  int frame = 0;
+  std::vector<double> drawTimes, restTimes, draws, triangles;
+  int frame = 0, choosing = 0;
   double last = Now();
   if (!LoadInput()) return 1;
   while (!quit_ && !engine_.app.quitRequested()) {
     double start = Now();
+    if (frame > 0) scale_.Frame(start - last, drawSeconds_);
+    if (std::string line = scale_.TakeReport(int(drawable_.x), int(drawable_.y)); !line.empty()) engine::Log::Info(line);
     PlayInput(frame);
     PollEvents();
     if (quit_) break;
@@ -317,9 +346,14 @@ int DesktopWindow::Run() {
     double swapStart = Now();
     SDL_GL_SwapWindow(window_);
     drawSeconds_ += Now() - swapStart;
-    if (bench && frame > 1) {  // the first frame builds shaders and glyph atlases
+    // The first frame builds shaders and glyph atlases; frames while the scale is being chosen
+    // are not the chosen scale's.
+    if (bench && frame > 1 && !scale_.settled()) ++choosing;
+    if (bench && frame > 1 && scale_.settled()) {
       drawTimes.push_back(drawSeconds_);
       restTimes.push_back(Now() - start - drawSeconds_);
+      draws.push_back(sceneStats_.drawn);
+      triangles.push_back(double(sceneStats_.triangles));
     }
     if (lastFrame) break;
     if (!bench && options_.maxFps > 0) {
@@ -329,11 +363,14 @@ int DesktopWindow::Run() {
   }
   if (bench) {
     auto ms = [](double s) { return s * 1000; };
-    std::printf("bench: %zu frames at %dx%d (after 1 warm-up frame): drawing median %.2f ms, worst %.2f ms; "
-                "rest of frame median %.2f ms, worst %.2f ms\n",
-                drawTimes.size(), int(drawable_.x), int(drawable_.y), ms(Median(drawTimes)),
+    std::printf("bench: %zu frames at %dx%d, the scene at %d%% (after 1 warm-up frame and %d choosing the scale): "
+                "drawing median %.2f ms, worst %.2f ms; rest of frame median %.2f ms, worst %.2f ms; "
+                "median %.0f draws, %.0f triangles\n",
+                drawTimes.size(), int(drawable_.x), int(drawable_.y), int(std::lround(scale_.scale() * 100)), choosing,
+                ms(Median(drawTimes)),
                 ms(drawTimes.empty() ? 0 : *std::max_element(drawTimes.begin(), drawTimes.end())), ms(Median(restTimes)),
-                ms(restTimes.empty() ? 0 : *std::max_element(restTimes.begin(), restTimes.end())));
+                ms(restTimes.empty() ? 0 : *std::max_element(restTimes.begin(), restTimes.end())), Median(draws),
+                Median(triangles));
     std::fflush(stdout);
   }
   if (!options_.input.empty()) {
@@ -577,6 +614,12 @@ void DesktopWindow::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     ToggleFullscreen();
     return;
   }
+  if (down && !key.repeat && code == SDL_SCANCODE_F9) {
+    inspector_.Toggle();
+    touches_.CancelAll();  // the panel takes the pointer from under the fingers
+    ui_.Forget();
+    return;
+  }
   if (down && !key.repeat && code == SDL_SCANCODE_GRAVE) {
     consoleOpen_ = !consoleOpen_;
     if (consoleOpen_) {
@@ -644,7 +687,13 @@ void DesktopWindow::BeforeFrame() {
   adCovered_ = ads_.covering();
   std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   ui_.Revalidate(nodes);
+  inspector_.Update(drawable_);
   for (const PointerEvent& ev : pending_) {
+    if (inspector_.open()) {
+      if (ev.kind == PointerEvent::Kind::Down) inspector_.Press(ev.position);
+      if (ev.kind == PointerEvent::Kind::Up) inspector_.Release(ev.position);
+      continue;
+    }
     if (ads_.covering()) {
       if (ev.kind == PointerEvent::Kind::Down) ads_.Press(ev.position, drawable_);
       if (ev.kind == PointerEvent::Kind::Up) ads_.Release(ev.position, drawable_);
@@ -702,12 +751,20 @@ void DesktopWindow::AfterUpdate() {
 
 void DesktopWindow::SceneUnloading() {
   ui_.Forget();
+  scale_.SceneChanged();
   scene_->SceneUnloading();
 }
 
 void DesktopWindow::Draw() {
   RefreshSize();
-  scene_->Draw(engine_, drawable_);
+  float scale = scale_.scale();
+  Vec2 reduced = glm::max(glm::round(drawable_ * scale), Vec2(1));
+  if (scale < 0.999f && sceneTarget_->Bind(reduced)) {
+    sceneStats_ = scene_->Draw(engine_, reduced);
+    sceneTarget_->Present(drawable_);
+  } else {
+    sceneStats_ = scene_->Draw(engine_, drawable_);
+  }
   std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   batch_->Begin(drawable_);
   DrawControls(engine_, *batch_, *text_);
@@ -716,6 +773,7 @@ void DesktopWindow::Draw() {
   ads_.Draw(*batch_, *text_, drawable_, engine_.time.realtimeSinceStartup());
   if (const engine::SceneReload* reload = engine::SceneReload::Of(engine_))
     DrawReloadError(reload->error(), drawable_, *batch_, *text_);
+  inspector_.Draw(*batch_, *monoText_);
   if (consoleOpen_) DrawConsole(editor_, transcript_, drawable_, *batch_, *monoText_, engine_.time.realtimeSinceStartup());
   batch_->End();
 }
