@@ -3,12 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "platform/engine/log.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/audio.h"
 #include "platform/render/console_overlay.h"
 #include "platform/render/font.h"
+#include "platform/render/input_script.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_lod.h"
 #include "platform/render/textures.h"
@@ -303,6 +306,57 @@ TEST(AdOverlayBanners, ATapOnABannerIsItsClickAndIsTakenFromTheGame) {
   EXPECT_TRUE(overlay.ReleaseBanner(2, {200, 170}, small));
   EXPECT_EQ(clicks, std::vector<std::string>{"medium shown"});
   EXPECT_FALSE(overlay.PressBanner(2, {230, 190}, small)) << "past 300x250 dp at 0.72 pixels a dp";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputScript, ReadsEachActionAndRefusesMalformedLinesByNumber) {
+  std::istringstream good(
+      "# a comment\n"
+      "\n"
+      "30 click /GameCanvas/PauseBtn\n"
+      "5 click 100 650\n"
+      "30 key Escape\n"
+      "40 shot /tmp/a b.png\n"
+      "41 expect timescale 0.0001\n"
+      "42 keep t GamePlay.LevelTime\n");
+  std::vector<render::InputStep> steps;
+  std::string error;
+  ASSERT_TRUE(render::ParseInputScript(good, steps, error)) << error;
+  using K = render::InputStep::Kind;
+  struct Want {
+    int frame;
+    K kind;
+    std::string text;
+  } want[] = {{5, K::ClickPixel, ""},           {30, K::ClickObject, "/GameCanvas/PauseBtn"},
+              {30, K::Key, "Escape"},           {40, K::Shot, "/tmp/a b.png"},
+              {41, K::Console, "expect timescale 0.0001"}, {42, K::Keep, "t"}};
+  ASSERT_EQ(steps.size(), std::size(want));
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].frame, want[i].frame) << i;
+    EXPECT_EQ(steps[i].kind, want[i].kind) << i;
+    EXPECT_EQ(steps[i].text, want[i].text) << i;
+  }
+  EXPECT_EQ(steps[0].x, 100);
+  EXPECT_EQ(steps[0].y, 650);
+  EXPECT_EQ(steps[5].path, "GamePlay.LevelTime");
+
+  struct Bad {
+    const char* line;
+    const char* why;
+  } bad[] = {{"x click 1 2", "no frame number"},      {"-3 key P", "no frame number"},
+             {"3 click", "click needs"},             {"3 click 1 2 3", "click needs"},
+             {"3 key", "key needs a key name"},       {"3 jump", "unknown action 'jump'"},
+             {"3 keep t", "keep needs a name and a field"}};
+  for (const Bad& b : bad) {
+    std::istringstream in(std::string("1 key P\n") + b.line + "\n");
+    std::vector<render::InputStep> none;
+    EXPECT_FALSE(render::ParseInputScript(in, none, error)) << b.line;
+    EXPECT_NE(error.find("input line 2: "), std::string::npos) << error;
+    EXPECT_NE(error.find(b.why), std::string::npos) << error;
+  }
 }
 
 }  // namespace
