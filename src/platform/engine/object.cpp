@@ -1,3 +1,4 @@
+// Scene objects and their transforms: visibility, parenting, components, paths.
 #include "platform/engine/object.h"
 
 #include <atomic>
