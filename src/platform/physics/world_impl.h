@@ -82,8 +82,8 @@ struct JointRec {
   }
 };
 
-// The local transforms of an object and its ancestors: comparing them finds a moved static
-// collider without working out where it is.
+// The local transforms of an object and its ancestors: comparing them finds a moved carried
+// volume without working out where it is, even when its body was moved through its fields.
 struct TransformChain {
   struct Link {
     const GameObject* object;
