@@ -616,9 +616,58 @@ def ad_hook_action(hook):
     return {"target": "/GameCanvas", "component": "AdsScriptLink", "op": hook}
 
 
+# --- panels: modal, on an opaque card clear of the bottom-left medium banner --------------------
+# Canvas units are the banners' dp (one UI scale): the 300 x 250 medium rectangle the pause and
+# level-end panels show at the bottom left takes the same room at any window size, and every card
+# keeps to the right of it.
+BANNER_RESERVE = (300, 250)
+CARD_MARGIN = 30
+CARD_LEFT = BANNER_RESERVE[0] + CARD_MARGIN
+
+
 def panel(name, title, buttons, active=False, extra=None, shade=0.6):
-    return {"name": name, "active": active, "components": [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, shade]}],
-            "children": [text("Title", (0.5, 0.7), (900, 120), title, 64)] + (extra or []) + buttons}
+    """A modal panel: an opaque card over a dimmed screen; while it shows, nothing behind it takes a
+    pointer."""
+    card = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "sizeDelta": [-(CARD_LEFT + CARD_MARGIN), -2 * CARD_MARGIN], "anchoredPosition": [(CARD_LEFT - CARD_MARGIN) / 2, 0]}
+    return {"name": name, "active": active, "components": [
+        card, {"type": "Image", "color": [0.13, 0.16, 0.2, 1], "modal": True, "backdrop": [0, 0, 0, shade]}],
+        "children": [wide_text("Title", 0.86, 100, title, 56)] + (extra or []) + buttons}
+
+
+def wide_text(name, fy, height, value, font):
+    """A text across its card, at FY of its height: it never reaches past the card's edges."""
+    return {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": [0, fy], "anchorMax": [1, fy], "sizeDelta": [-40, height]},
+        {"type": "Text", "text": value, "fontSize": font}]}
+
+
+def keyed(b, keys):
+    """B pressed by the desktop KEYS (SDL names) while it is on screen and not behind a panel."""
+    b["components"][2]["keys"] = keys
+    return b
+
+
+# What the desktop keys do, on the pause panel.
+KEYS_LINE = "Esc / P: resume    Enter: OK    arrows / WASD: drive    Space: brake"
+# What a game controller's buttons do, on the same line while a pad is the player's input.
+PAD_LINE = "Start: resume    A: OK    d-pad: choose    stick / RT / LT: drive    B: brake"
+
+
+def keys_line():
+    """The pause panel's line of keys; its KeysLine shows the pad's buttons while a pad is in use."""
+    line = wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)
+    line["components"].append({"type": "KeysLine", "keys": KEYS_LINE, "pad": PAD_LINE})
+    return line
+
+
+def controls_close_button():
+    """CLOSE of the controls panel, which opens only over the pause panel. CloseSettingPannel sets
+    time scale 1 whatever is on screen, so the pause panel it goes back to would sit over a running
+    level: PauseKeeper then puts the pause's frozen time back while that panel shows."""
+    b = keyed(button("CloseBtn", (0.5, 0.22), (260, 76), "CLOSE", "CloseSettingPannel"), "Escape Return")
+    b["components"][2]["onClick"].append({"target": "/GameCanvas", "component": "PauseKeeper", "op": "KeepPaused"})
+    return b
 
 
 def hud():
@@ -627,29 +676,34 @@ def hud():
         {"type": "PauseGame", "Paused": "/GameCanvas/Paused", "SettingPannel": "/GameCanvas/SettingPannel",
          "ster": "/GameCanvas/SettingPannel/ster", "tillt": "/GameCanvas/SettingPannel/tillt",
          "Both": "/GameCanvas/SettingPannel/Both"},
+        {"type": "LevelBanners"},
+        {"type": "PauseKeeper", "Paused": "/GameCanvas/Paused"},
         {"type": "AdsScriptLink"}], "children": [
         text("TimerText", (0.5, 0.94), (200, 60), "", 44),
         text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
-        button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"),
+        keyed(button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"), "Escape P"),
         tip_lever(),
-        panel("LevelCompletePanel", "LOAD DELIVERED", [button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next", ad_hook="LevelComplete"),
+        panel("LevelCompletePanel", "LOAD DELIVERED", [keyed(button("NextBtn", (0.8, 0.3), (220, 80), "NEXT", "Next",
+                                                                    ad_hook="LevelComplete"), "Return"),
                                                       button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame",
                                                              ad_hook="LevelComplete"),
-                                                      button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home",
+                                                      button("HomeBtn", (0.2, 0.3), (220, 80), "HOME", "Home",
                                                              ad_hook="LevelComplete")]),
-        panel("LevelFailPanel", "LEVEL FAILED", [button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelFail"),
-                                                 button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
+        panel("LevelFailPanel", "LEVEL FAILED", [keyed(button("RetryBtn", (0.7, 0.3), (220, 80), "RETRY", "RetryGame",
+                                                              ad_hook="LevelFail"), "Return"),
+                                                 button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
         {"name": "LoadADs", "active": False, "components": [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, 0.35]}],
          "children": [text("Label", (0.5, 0.5), (600, 80), "LOADING...", 48)]},
-        panel("Paused", "PAUSED", [button("ResumeBtn", (0.5, 0.5), (300, 76), "RESUME", "ResumeGame"),
-                                   button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame", ad_hook="LevelPause"),
-                                   button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
-                                   button("SettingsBtn", (0.35, 0.2), (220, 70), "CONTROLS", "OpenSettingPannel"),
-                                   button("MoreBtn", (0.65, 0.2), (220, 70), "MORE GAMES", "OpenUrl", arg=MORE_GAMES_URL)]),
-        panel("SettingPannel", "CONTROLS", [button("ster", (0.3, 0.45), (220, 80), "WHEEL", "Steer"),
-                                           button("tillt", (0.5, 0.45), (220, 80), "TILT", "Tilt"),
-                                           button("Both", (0.7, 0.45), (220, 80), "ARROWS", "BothWay"),
-                                           button("CloseBtn", (0.5, 0.25), (260, 76), "CLOSE", "CloseSettingPannel")]),
+        panel("Paused", "PAUSED", [keyed(button("ResumeBtn", (0.5, 0.64), (300, 76), "RESUME", "ResumeGame"), "Escape P Return"),
+                                   button("RetryBtn", (0.3, 0.44), (220, 70), "RETRY", "RetryGame", ad_hook="LevelPause"),
+                                   button("HomeBtn", (0.7, 0.44), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
+                                   button("SettingsBtn", (0.3, 0.26), (220, 70), "CONTROLS", "OpenSettingPannel"),
+                                   button("MoreBtn", (0.7, 0.26), (220, 70), "MORE GAMES", "OpenUrl", arg=MORE_GAMES_URL),
+                                   keys_line()]),
+        panel("SettingPannel", "CONTROLS", [button("ster", (0.2, 0.5), (220, 80), "WHEEL", "Steer"),
+                                           button("tillt", (0.5, 0.5), (220, 80), "TILT", "Tilt"),
+                                           button("Both", (0.8, 0.5), (220, 80), "ARROWS", "BothWay"),
+                                           controls_close_button()]),
     ]}
 
 

@@ -693,15 +693,17 @@ def text(name, anchor, size, value, font, **obj):
 
 
 def button(name, anchor, size, label, op, colour=(0.95, 0.7, 0.1, 1), target=("/Vehicle", "GamePlay"), arg=None,
-           ad_hook=None, **obj):
+           ad_hook=None, keys=None, **obj):
     action = {"target": target[0], "component": target[1], "op": op}
     if arg is not None:
         action["arg"] = arg
     actions = [action] if op else []
     if ad_hook:
         actions.append(ad_hook_action(ad_hook))
-    o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)},
-                                      {"type": "Button", "onClick": actions}],
+    pressed = {"type": "Button", "onClick": actions}
+    if keys:
+        pressed["keys"] = keys
+    o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)}, pressed],
          "children": [text("Label", (0.5, 0.5), size, label, 30)]}
     o.update(obj)
     return o
@@ -714,9 +716,81 @@ def ad_hook_action(hook):
     return {"target": "/GameCanvas", "component": "AdsScriptLink", "op": hook}
 
 
+# --- panels: modal, on an opaque card clear of the bottom-left medium banner --------------------
+# Canvas units are the banners' dp (one UI scale), so the 300 x 250 medium rectangle the pause and
+# level-end panels show at the bottom left takes the same room at any window size; every card
+# keeps to the right of it.
+BANNER_RESERVE = (300, 250)
+CARD_MARGIN = 30
+CARD_LEFT = BANNER_RESERVE[0] + CARD_MARGIN
+
+
+def card_rect():
+    """The card's place: the canvas less the banner's column on the left and a margin round it."""
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "sizeDelta": [-(CARD_LEFT + CARD_MARGIN), -2 * CARD_MARGIN],
+            "anchoredPosition": [(CARD_LEFT - CARD_MARGIN) / 2, 0]}
+
+
 def panel(name, title, buttons, active=False, extra=None):
-    return {"name": name, "active": active, "components": [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, 0.6]}],
-            "children": [text("Title", (0.5, 0.7), (900, 120), title, 64)] + (extra or []) + buttons}
+    """A modal panel: an opaque card over a dimmed screen; while it shows, nothing behind it takes a
+    pointer (the pause button under the instruction panel included)."""
+    return {"name": name, "active": active, "components": [
+        card_rect(), {"type": "Image", "color": [0.13, 0.16, 0.2, 1], "modal": True, "backdrop": [0, 0, 0, 0.6]}],
+        "children": [wide_text("Title", 0.86, 100, title, 56)] + (extra or []) + buttons}
+
+
+def wide_text(name, fy, height, value, font):
+    """A text across its card, at FY of its height: it never reaches past the card's edges."""
+    return {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": [0, fy], "anchorMax": [1, fy], "sizeDelta": [-40, height]},
+        {"type": "Text", "text": value, "fontSize": font}]}
+
+
+def card_button(name, fx, fy, size, label, op, keys=None, **kw):
+    """A panel button at fractions of its card."""
+    return pause_button(name, (fx, fy), size, label, op, keys=keys, **kw)
+
+
+# What the desktop keys do, on the pause panel.
+KEYS_LINE = "Esc / P: resume    C: camera    Enter: OK    arrows / WASD: drive    Space: brake"
+# What a game controller's buttons do, on the same line while a pad is the player's input.
+PAD_LINE = "Start: resume    Y: camera    A: OK    d-pad: choose    stick / RT / LT: drive    B: brake"
+
+
+def keys_line():
+    """The pause panel's line of keys; its KeysLine shows the pad's buttons while a pad is in use."""
+    line = wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)
+    line["components"].append({"type": "KeysLine", "keys": KEYS_LINE, "pad": PAD_LINE})
+    return line
+
+
+def hud_controls():
+    """The driving HUD under the panels: timer, route counter, camera, control mode, pause."""
+    return [
+        text("TimerText", (0.5, 0.94), (200, 60), "", 44),
+        steer_slider(),
+        text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
+        button("CameraBtn", (0.95, 0.8), (100, 60), "CAM", "CameraChange", keys="C"),
+    ] + control_mode_toggle() + [
+        # Before the panels, so the instruction panel's backdrop covers it: no pause while it shows.
+        pause_button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame", keys="Escape P"),
+    ]
+
+
+def control_mode_toggle():
+    """One button naming the control mode in force (ControlModeHud shows it): a press moves to the
+    next mode through PauseGame, so the vehicle steers that way, and through GamePlay. GamePlay's
+    Steer shows `tillt` and its Tilt shows `ster`, so `tillt` is the one shown in wheel mode."""
+    both = lambda op: [{"target": "/Vehicle", "component": "GamePlay", "op": op},
+                       {"target": "/GameCanvas", "component": "PauseGame", "op": op}]
+    def mode_button(name, label, ops, active):
+        b = button(name, (0.95, 0.68), (100, 60), label, None, active=active)
+        b["components"][2]["onClick"] = ops
+        return b
+    return [mode_button("tillt", "WHEEL", both("Tilt"), True),
+            mode_button("ster", "TILT", both("Steer"), False),
+            mode_button("ArrowsMode", "ARROWS", both("Steer"), False)]
 
 
 def hud():
@@ -725,44 +799,61 @@ def hud():
         {"type": "PauseGame", "Paused": "/GameCanvas/Paused", "SettingPannel": "/GameCanvas/SettingPannel",
          "ster": "/GameCanvas/SettingPannel/ster", "tillt": "/GameCanvas/SettingPannel/tillt",
          "Both": "/GameCanvas/SettingPannel/Both"},
-        {"type": "AdsScriptLink"}], "children": [
-        text("TimerText", (0.5, 0.94), (200, 60), "", 44),
-        steer_slider(),
-        text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
-        button("CameraBtn", (0.95, 0.8), (100, 60), "CAM", "CameraChange"),
-        button("ster", (0.95, 0.68), (100, 60), "WHEEL", "Steer"),
-        button("tillt", (0.95, 0.68), (100, 60), "TILT", "Tilt", active=False),
-        panel("InstructionPanel", "MISSION", [button("OkBtn", (0.5, 0.25), (260, 80), "OK", "InstExit", ad_hook="LevelPlay")],
+        {"type": "ControlModeHud", "Wheel": "/GameCanvas/tillt", "Tilt": "/GameCanvas/ster", "Arrows": "/GameCanvas/ArrowsMode"},
+        {"type": "LevelBanners"},
+        {"type": "PauseKeeper", "Paused": "/GameCanvas/Paused"},
+        {"type": "AdsScriptLink"}], "children": hud_controls() + [
+        panel("InstructionPanel", "MISSION", [card_button("OkBtn", 0.5, 0.2, (260, 80), "OK", "InstExit", keys="Return",
+                                                          target=("/Vehicle", "GamePlay"), ad_hook="LevelPlay")],
               active=True,
-              extra=[text("InsText", (0.5, 0.48), (900, 200), "", 40)]),
-        pause_button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"),
+              extra=[wide_text("InsText", 0.52, 240, "", 40)]),
         panel("LevelCompletePanel", "LEVEL COMPLETE",
-              [pause_button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next", ad_hook="LevelComplete"),
-               pause_button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelComplete"),
-               pause_button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelComplete")]),
+              [card_button("NextBtn", 0.8, 0.3, (220, 80), "NEXT", "Next", keys="Return", ad_hook="LevelComplete"),
+               card_button("RetryBtn", 0.5, 0.3, (220, 80), "RETRY", "RetryGame", ad_hook="LevelComplete"),
+               card_button("HomeBtn", 0.2, 0.3, (220, 80), "HOME", "Home", ad_hook="LevelComplete")]),
         panel("GameOverPanel", "LEVEL FAILED",
-              [pause_button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelFail"),
-               pause_button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
-        panel("Paused", "PAUSED", [pause_button("ResumeBtn", (0.5, 0.5), (300, 76), "RESUME", "ResumeGame"),
-                                   pause_button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame",
-                                                ad_hook="LevelPause"),
-                                   pause_button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
-                                   pause_button("SettingsBtn", (0.35, 0.2), (220, 70), "CONTROLS", "OpenSettingPannel"),
-                                   pause_button("MoreBtn", (0.65, 0.2), (220, 70), "MORE GAMES", "OpenUrl",
-                                                arg=MORE_GAMES_URL)]),
-        panel("SettingPannel", "CONTROLS", [pause_button("ster", (0.3, 0.45), (220, 80), "WHEEL", "Steer"),
-                                           pause_button("tillt", (0.5, 0.45), (220, 80), "TILT", "Tilt"),
-                                           pause_button("Both", (0.7, 0.45), (220, 80), "ARROWS", "BothWay"),
-                                           pause_button("CloseBtn", (0.5, 0.25), (260, 76), "CLOSE", "CloseSettingPannel")]),
+              [card_button("RetryBtn", 0.7, 0.3, (220, 80), "RETRY", "RetryGame", keys="Return", ad_hook="LevelFail"),
+               card_button("HomeBtn", 0.3, 0.3, (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
+        panel("Paused", "PAUSED", [card_button("ResumeBtn", 0.5, 0.64, (300, 76), "RESUME", "ResumeGame",
+                                               keys="Escape P Return"),
+                                   card_button("RetryBtn", 0.3, 0.44, (220, 70), "RETRY", "RetryGame",
+                                               ad_hook="LevelPause"),
+                                   card_button("HomeBtn", 0.7, 0.44, (220, 70), "HOME", "Home", ad_hook="LevelPause"),
+                                   card_button("SettingsBtn", 0.3, 0.26, (220, 70), "CONTROLS", "OpenSettingPannel"),
+                                   card_button("MoreBtn", 0.7, 0.26, (220, 70), "MORE GAMES", "OpenUrl",
+                                               arg=MORE_GAMES_URL),
+                                   keys_line()]),
+        panel("SettingPannel", "CONTROLS", [card_button("ster", 0.2, 0.5, (220, 80), "WHEEL", "Steer"),
+                                           card_button("tillt", 0.5, 0.5, (220, 80), "TILT", "Tilt"),
+                                           card_button("Both", 0.8, 0.5, (220, 80), "ARROWS", "BothWay"),
+                                           controls_close_button()]),
     ]}
+
+
+def panels_last(canvas):
+    """The modal panels after everything else on the HUD, so each lies over every gauge and takes the
+    pointers over it."""
+    kids = canvas["children"]
+    modal = lambda o: any(c.get("type") == "Image" and c.get("modal") for c in o.get("components", []))
+    canvas["children"] = [o for o in kids if not modal(o)] + [o for o in kids if modal(o)]
+    return canvas
+
+
+def controls_close_button():
+    """CLOSE of the controls panel, which opens only over the pause panel. CloseSettingPannel sets
+    time scale 1 whatever is on screen, so the pause panel it goes back to would sit over a running
+    level: PauseKeeper then puts the pause's frozen time back while that panel shows."""
+    b = card_button("CloseBtn", 0.5, 0.22, (260, 76), "CLOSE", "CloseSettingPannel", keys="Escape Return")
+    b["components"][2]["onClick"].append({"target": "/GameCanvas", "component": "PauseKeeper", "op": "KeepPaused"})
+    return b
 
 
 # The address behind the pause panel's "more games" button.
 MORE_GAMES_URL = "https://play.google.com/store/apps/developer?id=Haybarrow+Games"
 
 
-def pause_button(name, anchor, size, label, op, arg=None, ad_hook=None, **obj):
-    return button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=arg, ad_hook=ad_hook, **obj)
+def pause_button(name, anchor, size, label, op, arg=None, ad_hook=None, target=("/GameCanvas", "PauseGame"), **obj):
+    return button(name, anchor, size, label, op, target=target, arg=arg, ad_hook=ad_hook, **obj)
 
 
 # --- the time of day and the weather chosen in the menu -----------------------------------------
@@ -787,7 +878,7 @@ def scene():
         tow_cars(),
         vehicle(),
         {"name": "MobileControls", "components": [{"type": "MobileControls"}]},
-        hud_gauges(hud(), controller="/Vehicle", failure_panel="GameOverPanel"),
+        panels_last(hud_gauges(hud(), controller="/Vehicle", failure_panel="GameOverPanel")),
         weather(),
     ]}
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/render/models.h"
 
@@ -11,7 +10,7 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-constexpr float kPi = std::numbers::pi_v<float>;
+using engine::kPi;
 
 class Builder {
  public:

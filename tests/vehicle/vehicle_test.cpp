@@ -24,7 +24,7 @@ using vehicle::VehicleInput;
 
 float Heading(const GameObject* o) {
   Vec3 f = o->transform.forward();
-  return std::atan2(f.x, f.z) * 180 / 3.14159265f;
+  return std::atan2(f.x, f.z) * 180 / engine::kPi;
 }
 
 class Driving : public testing::Test {
