@@ -730,7 +730,9 @@ def scene():
         {"name": "Sun", "euler": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.1}]},
         {"name": "DromoCamera", "position": [0, 5, -35], "components": [
             {"type": "Camera", "fieldOfView": 60, "farClip": 1200},
-            {"type": "ChaseCamera", "target": "/Tractor", "distance": 13, "height": 5, "lookHeight": 1.5}],
+            # Close behind the tractor, pulled back over the trolley it tows; quick to swing back after a turn.
+            {"type": "ChaseCamera", "target": "/Tractor", "distance": 7, "height": 3.6, "lookHeight": 1.5,
+             "followDamping": 9, "rotationDamping": 6, "trailers": ["/Trolley"], "trailerReach": 12, "trailerHeight": 0.45}],
          "children": [rain(rng)]},
         terrain(), pond(), tracks()] + fields() + [farmyard(), trees(rng), boundary(),
         {"name": "Levels", "children": [level_root(k, lv) for k, lv in enumerate(LEVELS)]},

@@ -505,7 +505,7 @@ def vehicle():
                  {"type": "MeshRenderer", "mesh": "sphere", "materials": [{"color": [0.2, 0.2, 0.2, 1]}]}]}]),
         guidance_arrow(),
     ] + view_cameras() + [
-        {"name": "CameraView", "active": False, "position": [7, 2.5, -4], "euler": [12, -60, 0], "components": [{"type": "Camera", "fieldOfView": 50, "depth": 2}]},
+        tow_view_camera(),
     ]
     models = {"frontLeftModel": "WheelFL", "frontRightModel": "WheelFR", "rearLeftModel": "WheelRL", "rearRightModel": "WheelRR"}
     controller = {"type": "VehicleController"}
@@ -546,6 +546,17 @@ def view_cameras():
         {"name": "Camera2", "active": False, "position": [0, 55, -22], "euler": [60, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClip": 1500, "depth": 1}]},
     ]
+
+
+def tow_view_camera():
+    """CameraView, shown from the hitch on (and at the end of a level): it stays on while the pickup
+    pulls the car, so it is a chase view from behind that keeps both in view, not a side shot. Its
+    depth is above the chase camera's and below the hood and top views, so CAM still reaches those."""
+    return {"name": "CameraView", "active": False, "position": [0, 4, -12], "components": [
+        {"type": "Camera", "fieldOfView": 60, "farClip": 1500, "depth": 0.5},
+        {"type": "ChaseCamera", "target": "/Vehicle", "distance": 7.5, "height": 3.0, "lookHeight": 1.6,
+         "followDamping": 9, "rotationDamping": 6, "speedFieldOfView": 8,
+         "trailers": ["/TowCars/Car%d" % n for n in range(1, 8)], "trailerReach": 12, "trailerHeight": 0.45}]}
 
 
 # --- the garage's pickups on the player's vehicle -------------------------------------------------
