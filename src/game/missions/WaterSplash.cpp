@@ -24,7 +24,7 @@ void WaterSplash::OnTriggerEnter(engine::GameObject& other) {
     float a = 2 * std::numbers::pi_v<float> * float(k) / float(drops);
     float kick = 0.6f + 0.4f * float((k * 7) % 5) / 4;  // uneven, so it reads as water, not a ring
     velocities_.push_back({std::sin(a) * spread * kick, throwSpeed * (1.4f - kick * 0.5f), std::cos(a) * spread * kick});
-    if (engine::GameObject* drop = Splash->child(k)) drop->transform.localPosition = {0, 0, 0};
+    if (engine::GameObject* drop = Splash->child(k)) drop->transform.SetLocalPosition({0, 0, 0});
   }
   splashLeft = seconds;
   ++splashes;
@@ -44,6 +44,6 @@ void WaterSplash::Update() {
     if (!drop) continue;
     velocities_[k].y -= kGravity * dt;
     engine::Vec3 p = drop->transform.localPosition + velocities_[k] * dt;
-    drop->transform.localPosition = {p.x, std::max(p.y, 0.0f), p.z};
+    drop->transform.SetLocalPosition({p.x, std::max(p.y, 0.0f), p.z});
   }
 }

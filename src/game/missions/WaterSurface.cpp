@@ -17,6 +17,6 @@ void WaterSurface::Update() {
   }
   if (swellSeconds > 0) {
     float phase = 2 * std::numbers::pi_v<float> * clock_ / swellSeconds;
-    transform()->localPosition = rest_ + engine::Vec3(0, swell * std::sin(phase), 0);
+    transform()->SetLocalPosition(rest_ + engine::Vec3(0, swell * std::sin(phase), 0));
   }
 }

@@ -17,7 +17,7 @@ class Engine;
 // Contacts between a collider and a trigger volume; fed by the physics and by the console.
 class ContactModel {
  public:
-  explicit ContactModel(Engine& engine) : engine_(engine) {}
+  ContactModel() = default;
 
   // At once (the console): COLLIDER enters VOLUME, trigger-enter reaches both; stays every step after.
   void Enter(GameObject& collider, GameObject& volume);
@@ -63,7 +63,6 @@ class ContactModel {
   bool DeliverToBoth(GameObject& a, GameObject& b, void (Component::*callback)(GameObject&));
   void Deliver(const Event& e);
 
-  Engine& engine_;
   std::vector<Pair> contacts_;  // in the order they began
   std::vector<Event> queue_;    // for the next step
   std::vector<Event> batch_;    // being delivered; an event is cleared as it goes out

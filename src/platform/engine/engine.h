@@ -122,7 +122,7 @@ class Engine {
   App app;
   Random random;
   Dispatcher dispatcher;
-  ContactModel contacts{*this};
+  ContactModel contacts;
   SceneFiles sceneFiles;  // parsed once per run; Forget(path) makes the next load read the file again
   SettingsStore& prefs() { return *prefs_; }
   const Options& options() const { return options_; }
