@@ -15,6 +15,7 @@
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/render/inspector_overlay.h"
 #include "platform/render/textures.h"
 #include "platform/render/window.h"
 #include "platform/physics/physics_types.h"
@@ -183,6 +184,43 @@ TEST_P(WindowTest, DrawsTheSceneAndItsUiAtAnyWindowSize) {
   EXPECT_NE(log.find("\"teapot\""), std::string::npos) << log;
 }
 
+// A scene drawn at half the window's size is stretched over the whole window; the UI keeps its
+// full resolution.
+TEST_F(WindowTest, ASceneDrawnSmallerFillsTheWindowUnderAFullSizeUi) {
+  const int width = 1024, height = 768;
+  {
+    auto engine = folder_->Load();
+    ASSERT_TRUE(engine);
+    render::ConsoleTranscript transcript;
+    console::Console console(*engine, transcript.stream());
+    render::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.msaa = 0;
+    options.vsync = false;
+    options.maxFps = 0;
+    options.frames = 3;
+    options.fixedDelta = 0.02;
+    options.renderScale = 0.5f;
+    options.screenshot = folder_->root / "shot.png";
+    ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
+  }
+  Picture pic;
+  std::string error;
+  ASSERT_TRUE(render::DecodeImage(folder_->root / "shot.png", pic.pixels, error)) << error;
+  ASSERT_EQ(pic.pixels.width, width);
+  float s = std::sqrt((float(width) / 1280) * (float(height) / 720));
+  int x0 = int(20 * s), y0 = int(20 * s), x1 = int(420 * s), y1 = int(100 * s);
+  int area = (x1 - x0) * (y1 - y0);
+  EXPECT_GT(pic.Count(x0 + 2, y0 + 2, x1 - 2, y1 - 2, White), area / 40) << "the label's letters, sharp";
+  EXPECT_GT(pic.Count(width - x1, y0, width - x0, y1, Blue), area / 2) << "sky up to the window's corner";
+  EXPECT_GT(pic.Count(width * 2 / 5, height * 2 / 5, width * 3 / 5, height * 3 / 5, Red), width * height / 100)
+      << "the crate still in the middle";
+  EXPECT_GT(pic.Count(0, height * 3 / 4, width / 5, height * 7 / 8, [](auto c) { return c[1] > c[0] && c[1] > c[2]; }),
+            width * height / 200)
+      << "the ground down to the bottom left";
+}
+
 // Feeds the window what a person does, one step per frame, as SDL events.
 class Person : public engine::FrameHook {
  public:
@@ -283,6 +321,51 @@ TEST_F(WindowTest, MouseKeyboardAndConsoleReachTheGame) {
   EXPECT_EQ(engine->prefs().GetInt("Seen"), 7);
   ASSERT_FALSE(transcript.lines().empty());
   EXPECT_EQ(transcript.lines().front(), "> prefs.int Seen 7");
+}
+
+TEST_F(WindowTest, F9ShowsTheInspectorWhoseButtonsTakeThePointerFromTheGame) {
+  auto engine = folder_->Load();
+  ASSERT_TRUE(engine);
+  int clicks = 0, presses = 0;
+  engine->FindPath("/Canvas/Play")->GetComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+  auto source = [&presses] {
+    return ui::Sheet{"Inspector", {{"Unit", {{"unit-1", "filled", false, ui::SheetButton{"no fill", [&presses] { ++presses; }}}}}}};
+  };
+  const engine::Vec2 screen{640, 360};
+  const ui::SheetLayout layout = ui::LayOutSheet(source(), screen, render::InspectorOverlay::LineHeight(screen));
+  ASSERT_EQ(layout.lines.size(), 2u);
+  ASSERT_TRUE(layout.lines[1].button);
+  const engine::Vec2 at = layout.lines[1].button->center();
+  const int x = int(at.x), y = int(screen.y - at.y);  // SDL counts from the top
+  Person person({
+      [] { PushKey(SDL_SCANCODE_F9, true); },
+      [=] { PushMouse(SDL_MOUSEBUTTONDOWN, x, y); },
+      [=] { PushMouse(SDL_MOUSEBUTTONUP, x, y); },
+      [] { PushMouse(SDL_MOUSEBUTTONDOWN, 320, 327); },  // the game's button under the panel: nothing
+      [] { PushMouse(SDL_MOUSEBUTTONUP, 320, 327); },
+      [] {
+        PushKey(SDL_SCANCODE_F9, false);
+        PushKey(SDL_SCANCODE_F9, true);
+      },
+      [] { PushMouse(SDL_MOUSEBUTTONDOWN, 320, 327); },
+      [] { PushMouse(SDL_MOUSEBUTTONUP, 320, 327); },
+      [] {},
+  });
+  engine->AddHook(&person);
+  render::ConsoleTranscript transcript;
+  console::Console console(*engine, transcript.stream());
+  render::WindowOptions options;
+  options.width = int(screen.x);
+  options.height = int(screen.y);
+  options.msaa = 0;
+  options.maxFps = 0;
+  options.frames = 10;
+  options.fixedDelta = 0.02;
+  options.inspector = source;
+  ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
+  engine->RemoveHook(&person);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(clicks, 1) << "only the click after F9 closed the panel reaches the game";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowTest, ::testing::Values(std::pair{640, 360}, std::pair{1024, 768}),

@@ -3,6 +3,7 @@
 //
 //   render_shot [--scene N] [--size WxH] [--frames N] [--screenshot FILE] [--bench-frames N]
 //               [--exec "console line"]... [--data-dir DIR] [--msaa N] [--ad interstitial|rewarded]
+//               [--render-scale S]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     else if (a == "--data-dir") data = v;
     else if (a == "--msaa") options.msaa = std::atoi(v.c_str());
     else if (a == "--ad") ad = v;
+    else if (a == "--render-scale") options.renderScale = float(std::atof(v.c_str()));
     else {
       std::fprintf(stderr, "render_shot: unknown option %s\n", a.c_str());
       return 2;

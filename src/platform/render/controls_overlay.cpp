@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/vehicle/mobile_controls.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace render {
 namespace {
@@ -66,7 +67,10 @@ void DrawControls(const engine::Engine& engine, QuadBatch& batch, TextPainter& t
     for (const vehicle::OnScreenControl& c : controls->controls()) {
       if (!c.visible) continue;
       if (c.id == ControlId::SteeringWheel) {
-        DrawWheel(c, controls->wheelAngle, batch);
+        // The wheel shows what steers the vehicle now, keys and bot included, not only a finger on it.
+        const vehicle::VehicleController* car = vehicle::VehicleController::Active(engine);
+        float angle = car ? car->input.steer * controls->wheelMaxAngle : controls->wheelAngle;
+        DrawWheel(c, angle, batch);
         continue;
       }
       Rect r = RectOf(c.rect);

@@ -53,6 +53,11 @@ bool LoadGl(Gl& gl, std::string& missing) {
       (gl.BindBuffer, "glBindBuffer")(gl.BufferData, "glBufferData")(gl.BufferSubData, "glBufferSubData")
       (gl.VertexAttribPointer, "glVertexAttribPointer")(gl.EnableVertexAttribArray, "glEnableVertexAttribArray")
       (gl.DrawElements, "glDrawElements")(gl.DrawArrays, "glDrawArrays");
+  load(gl.GenFramebuffers, "glGenFramebuffers")(gl.DeleteFramebuffers, "glDeleteFramebuffers")
+      (gl.BindFramebuffer, "glBindFramebuffer")(gl.FramebufferRenderbuffer, "glFramebufferRenderbuffer")
+      (gl.CheckFramebufferStatus, "glCheckFramebufferStatus")(gl.BlitFramebuffer, "glBlitFramebuffer")
+      (gl.GenRenderbuffers, "glGenRenderbuffers")(gl.DeleteRenderbuffers, "glDeleteRenderbuffers")
+      (gl.BindRenderbuffer, "glBindRenderbuffer")(gl.RenderbufferStorage, "glRenderbufferStorage");
   return missing.empty();
 }
 

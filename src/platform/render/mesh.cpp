@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/models.h"
+
 namespace render {
 namespace {
 
@@ -242,7 +244,7 @@ bool BuildMesh(std::string_view name, MeshData& out) {
       b.Quad(a, c, d, f);
     }
   } else {
-    return false;
+    return BuildModel(name, out);  // the world's generated props and vehicle parts
   }
   b.CloseSubmesh();
   Bounds(out);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/log.h"
 #include "platform/engine/terrain.h"
@@ -195,11 +196,42 @@ SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures) : gl_(gl), te
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [name, mesh] : builtin_) Free(mesh);
+  for (auto& [name, mesh] : coarse_) Free(mesh);
   for (auto& [object, mesh] : terrains_) Free(mesh);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
   if (meshProgram_) gl_.DeleteProgram(meshProgram_);
   if (terrainProgram_) gl_.DeleteProgram(terrainProgram_);
   if (skyProgram_) gl_.DeleteProgram(skyProgram_);
+}
+
+std::vector<SceneRenderer::TerrainChunk> SceneRenderer::SplitTerrain(MeshData& data, int rows, int columns) {
+  constexpr int kCells = 16;  // a chunk's cells along each side
+  const int cellRows = rows - 1, cellColumns = columns - 1;
+  if (cellRows < 1 || cellColumns < 1 || data.indices.size() != size_t(cellRows) * size_t(cellColumns) * 6) return {};
+  std::vector<uint32_t> ordered;
+  ordered.reserve(data.indices.size());
+  std::vector<TerrainChunk> chunks;
+  for (int r0 = 0; r0 < cellRows; r0 += kCells)
+    for (int c0 = 0; c0 < cellColumns; c0 += kCells) {
+      TerrainChunk chunk;
+      chunk.firstIndex = uint32_t(ordered.size());
+      chunk.boundsMin = Vec3(std::numeric_limits<float>::max());
+      chunk.boundsMax = Vec3(std::numeric_limits<float>::lowest());
+      for (int r = r0; r < std::min(r0 + kCells, cellRows); ++r)
+        for (int c = c0; c < std::min(c0 + kCells, cellColumns); ++c) {
+          size_t cell = (size_t(r) * size_t(cellColumns) + size_t(c)) * 6;
+          for (size_t k = 0; k < 6; ++k) {
+            uint32_t v = data.indices[cell + k];
+            ordered.push_back(v);
+            chunk.boundsMin = glm::min(chunk.boundsMin, data.vertices[v].position);
+            chunk.boundsMax = glm::max(chunk.boundsMax, data.vertices[v].position);
+          }
+        }
+      chunk.indexCount = uint32_t(ordered.size()) - chunk.firstIndex;
+      chunks.push_back(chunk);
+    }
+  data.indices = std::move(ordered);
+  return chunks;
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
@@ -235,6 +267,7 @@ void SceneRenderer::Free(GpuMesh& m) {
 void SceneRenderer::SceneUnloading() {
   for (auto& [object, mesh] : terrains_) Free(mesh);
   terrains_.clear();
+
 }
 
 const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer& renderer) {
@@ -247,9 +280,15 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer&
     if (it != terrains_.end()) Free(it->second);
     TerrainShape shape;
     MeshData data;
-    if (TerrainOf(*object, shape)) data = BuildTerrain(shape.heights, shape.rows, shape.columns, shape.size);
-    else BuildMesh("plane", data);  // no physics terrain: flat ground
+    std::vector<TerrainChunk> chunks;
+    if (TerrainOf(*object, shape)) {
+      data = BuildTerrain(shape.heights, shape.rows, shape.columns, shape.size);
+      chunks = SplitTerrain(data, shape.rows, shape.columns);
+    } else {
+      BuildMesh("plane", data);  // no physics terrain: flat ground
+    }
     GpuMesh& mesh = terrains_[object] = Upload(data);
+    mesh.chunks = std::move(chunks);
     mesh.fingerprint = fingerprint;
     return &mesh;
   }
@@ -261,7 +300,14 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer&
       engine::Log::Error("render: " + renderer.gameObject()->Path() + " asks for mesh \"" + name + "\", which is none");
     return nullptr;
   }
+  constexpr size_t kCoarseAbove = 300;  // triangles
+  if (data.indices.size() / 3 > kCoarseAbove) coarse_[name] = Upload(SimplifiedMesh(data, 5));
   return &(builtin_[name] = Upload(data));
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::CoarseFor(const std::string& name) const {
+  auto it = coarse_.find(name);
+  return it == coarse_.end() ? nullptr : &it->second;
 }
 
 SceneRenderer::Light SceneRenderer::LightOf(const engine::Engine& engine) const {
@@ -341,6 +387,9 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   static const engine::Material kDefault{};
   std::vector<Item> opaque, transparent;
   auto planes = FrustumPlanes(viewProj);
+  // Pixels a metre across covers one metre from the eye.
+  float pixelsPerUnitAtOneMetre =
+      viewport.y / (2 * std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f));
   for (engine::Component* c : engine.AllComponents()) {
     auto* renderer = dynamic_cast<const engine::MeshRenderer*>(c);
     if (!renderer || !renderer->isActiveAndEnabled()) continue;
@@ -357,6 +406,9 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
       continue;
     }
     float distance = glm::length(center - view.eye);
+    // Far and small on the screen: the coarse copy looks the same there.
+    if (radius * pixelsPerUnitAtOneMetre < kCoarseBelowPixels * distance)
+      if (const GpuMesh* coarse = CoarseFor(renderer->mesh)) mesh = coarse;
     const engine::Terrain* layers = nullptr;
     if (renderer->mesh == "terrain") {
       layers = renderer->gameObject()->GetComponent<engine::Terrain>();
@@ -417,10 +469,36 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
       gl_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_.White().id);
     }
     gl_.BindVertexArray(item.mesh->vao);
-    const Submesh& sub = item.mesh->submeshes[item.submesh];
-    gl_.DrawElements(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(uintptr_t(sub.firstIndex) * sizeof(uint32_t)));
-    ++stats.drawn;
+    auto draw = [&](uint32_t first, uint32_t count) {
+      gl_.DrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)));
+      ++stats.drawn;
+      stats.triangles += count / 3;
+    };
+    if (item.mesh->chunks.empty()) {
+      const Submesh& sub = item.mesh->submeshes[item.submesh];
+      draw(sub.firstIndex, sub.indexCount);
+      return;
+    }
+    // A terrain: only the chunks in view, neighbours in the index order drawn together.
+    float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                            glm::length(Vec3(item.model[2]))});
+    uint32_t runFirst = 0, runCount = 0;
+    for (const TerrainChunk& chunk : item.mesh->chunks) {
+      Vec3 center = Vec3(item.model * Vec4((chunk.boundsMin + chunk.boundsMax) * 0.5f, 1));
+      float radius = glm::length(chunk.boundsMax - chunk.boundsMin) * 0.5f * scale;
+      bool outside = std::any_of(planes.begin(), planes.end(),
+                                 [&](const Vec4& p) { return glm::dot(Vec3(p), center) + p.w < -radius; });
+      if (outside) continue;
+      if (runCount > 0 && runFirst + runCount == chunk.firstIndex) {
+        runCount += chunk.indexCount;
+        continue;
+      }
+      if (runCount > 0) draw(runFirst, runCount);
+      runFirst = chunk.firstIndex;
+      runCount = chunk.indexCount;
+    }
+    if (runCount > 0) draw(runFirst, runCount);
   };
 
   gl_.Enable(GL_DEPTH_TEST);

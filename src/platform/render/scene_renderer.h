@@ -10,6 +10,7 @@
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_lod.h"
 #include "platform/render/textures.h"
 
 namespace render {
@@ -44,7 +45,8 @@ class SceneRenderer {
   bool ok() const { return meshProgram_ && terrainProgram_ && skyProgram_; }
 
   struct Stats {
-    int drawn = 0, culled = 0;
+    int drawn = 0, culled = 0;  // draws, and meshes outside the view
+    size_t triangles = 0;
   };
   // Clears and draws the scene into VIEWPORT pixels; the sky alone when no camera is live.
   Stats Draw(const engine::Engine& engine, engine::Vec2 viewport);
@@ -52,25 +54,36 @@ class SceneRenderer {
   void SceneUnloading();
 
  private:
+  // A square patch of a terrain's cells, culled on its own.
+  struct TerrainChunk {
+    uint32_t firstIndex = 0, indexCount = 0;
+    engine::Vec3 boundsMin, boundsMax;
+  };
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<Submesh> submeshes;
+    std::vector<TerrainChunk> chunks;  // a terrain's indices, chunk after chunk
     engine::Vec3 boundsMin, boundsMax;
     uint64_t fingerprint = 0;  // of the terrain it was made from
   };
   struct Light {
     engine::Vec3 toSun, sunColor, zenith, horizon, ground, skyAmbient, groundAmbient;
   };
+  // Orders a terrain's indices chunk by chunk (ROWS x COLUMNS samples); no chunks for a mesh
+  // that is not a whole height field.
+  static std::vector<TerrainChunk> SplitTerrain(MeshData& data, int rows, int columns);
   GpuMesh Upload(const MeshData& data);
   void Free(GpuMesh& mesh);
   const GpuMesh* MeshFor(const engine::MeshRenderer& renderer);
+  // The coarse copy of a built-in mesh MeshFor has made, or null when it has few triangles anyway.
+  const GpuMesh* CoarseFor(const std::string& name) const;
   Light LightOf(const engine::Engine& engine) const;
 
   const Gl& gl_;
   TextureCache& textures_;
   GLuint meshProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
   std::map<std::string, GLint> meshUniforms_, terrainUniforms_, skyUniforms_;
-  std::map<std::string, GpuMesh> builtin_;
+  std::map<std::string, GpuMesh> builtin_, coarse_;
   std::map<const engine::GameObject*, GpuMesh> terrains_;
   std::set<std::string> unknown_;  // mesh names already reported
 };
