@@ -14,7 +14,7 @@ float Reference(const physics::TerrainCollider& t, int column, int row) {
   float h = 0;
   for (const engine::Vec4& hill : t.hills) {
     float d = std::hypot(x - hill.x, z - hill.y);
-    if (hill.z > 0 && d < hill.z) h += hill.w * 0.5f * (1 + std::cos(3.14159265f * d / hill.z));
+    if (hill.z > 0 && d < hill.z) h += hill.w * 0.5f * (1 + std::cos(engine::kPi * d / hill.z));
   }
   return h;
 }

@@ -6,13 +6,13 @@
 
 namespace engine {
 
-void Component::Update() { LacksCallback(kUpdateWalk); }
-void Component::FixedUpdate() { LacksCallback(kFixedUpdateWalk); }
-void Component::LateUpdate() { LacksCallback(kLateUpdateWalk); }
+void Component::Update() { LacksCallback(kUpdate); }
+void Component::FixedUpdate() { LacksCallback(kFixedUpdate); }
+void Component::LateUpdate() { LacksCallback(kLateUpdate); }
 
-void Component::LacksCallback(Walk walk) {
-  if (!typeLacks_ || (*typeLacks_ & walk)) return;
-  *typeLacks_ |= walk;
+void Component::LacksCallback(FrameCallback callback) {
+  if (!typeLacks_ || (*typeLacks_ & callback)) return;
+  *typeLacks_ |= callback;
   if (object_) object_->engine_->walksStale_ = true;
 }
 

@@ -61,12 +61,12 @@ class Component {
   friend class Engine;
   friend class SceneLoader;
   friend class GameObject;
-  enum Walk : uint8_t { kUpdateWalk = 1, kFixedUpdateWalk = 2, kLateUpdateWalk = 4 };
-  // The base callback of WALK ran: this type has none of its own.
-  void LacksCallback(Walk walk);
+  enum FrameCallback : uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+  // The base version of CALLBACK ran: this type has none of its own.
+  void LacksCallback(FrameCallback callback);
 
   GameObject* object_ = nullptr;
-  uint8_t* typeLacks_ = nullptr;  // the walks this component's type has no callback for (kept by the engine)
+  uint8_t* typeLacks_ = nullptr;  // the frame callbacks this component's type lacks (kept by the engine)
   uint64_t serial_ = 0;           // order of registration with the engine: the order of every walk
   bool queuedForStart_ = false;
   bool enabled_ = true;

@@ -195,7 +195,7 @@ void Engine::RegisterComponent(Component* c) {
   c->typeLacks_ = &typeLacks_[std::type_index(typeid(*c))];
   live_.push_back(c);
   for (Walk* walk : {&updates_, &fixedUpdates_, &lateUpdates_})
-    if (!(*c->typeLacks_ & walk->kind)) walk->members.push_back(c);
+    if (!(*c->typeLacks_ & walk->callback)) walk->members.push_back(c);
 }
 
 void Engine::ForEachInTree(GameObject* root, const std::function<void(GameObject*)>& fn) {
@@ -391,7 +391,9 @@ void Engine::ApplyRemovals() {
 
 void Engine::PruneWalks() {
   for (Walk* walk : {&updates_, &fixedUpdates_, &lateUpdates_})
-    std::erase_if(walk->members, [kind = walk->kind](const Component* c) { return c->destroyed_ || (*c->typeLacks_ & kind); });
+    std::erase_if(walk->members, [callback = walk->callback](const Component* c) {
+      return c->destroyed_ || (*c->typeLacks_ & callback);
+    });
   // The heap stays a heap when entries go: rebuilt, it is cheap (the queue is short between loads).
   if (std::erase_if(startQueue_, [](const Component* c) { return c->destroyed_; }))
     std::make_heap(startQueue_.begin(), startQueue_.end(), StartsLater);

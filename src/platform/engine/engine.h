@@ -150,7 +150,7 @@ class Engine {
   // The components one walk visits, in registration order.
   struct Walk {
     std::vector<Component*> members;
-    Component::Walk kind;
+    Component::FrameCallback callback;
   };
 
   bool LoadBuildList(const std::string& name, std::string& error);
@@ -186,14 +186,14 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // removed objects, freed with the scene
   std::vector<Component*> live_;                        // every component, creation order
-  Walk updates_{{}, Component::kUpdateWalk};
-  Walk fixedUpdates_{{}, Component::kFixedUpdateWalk};
-  Walk lateUpdates_{{}, Component::kLateUpdateWalk};
-  // Components waiting for Start, a heap by registration order: the order the walk over every
-  // component used to start them in.
+  Walk updates_{{}, Component::kUpdate};
+  Walk fixedUpdates_{{}, Component::kFixedUpdate};
+  Walk lateUpdates_{{}, Component::kLateUpdate};
+  // Components waiting for Start, a heap by registration order: the order one pass over every
+  // component would start them in.
   std::vector<Component*> startQueue_;
   std::vector<Component*> startsNextFrame_;  // enabled during the start pass, behind it
-  std::unordered_map<std::type_index, uint8_t> typeLacks_;  // walks each component type has no callback for
+  std::unordered_map<std::type_index, uint8_t> typeLacks_;  // the frame callbacks each component type lacks
   std::vector<GameObject*> toRemove_;
   std::vector<Component*> componentsToRemove_;
   std::unique_ptr<Sequencer> sequencer_;
