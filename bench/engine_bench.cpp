@@ -1,9 +1,12 @@
 // The cost of one headless frame: 1,000 objects each with an updating component and 100 running
-// timed sequences.
+// timed sequences; and a scene like a level, where most components (meshes, colliders) have no
+// frame callbacks.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
@@ -15,6 +18,9 @@ class Spinner : public engine::Component {
   void Update() override { transform()->Rotate({0, 90 * engine().time.deltaTime(), 0}); }
 };
 
+// A component with no frame callbacks, as a mesh renderer or a collider.
+class Still : public engine::Component {};
+
 engine::Co Ticker(int* ticks) {
   for (;;) {
     co_await engine::WaitForSeconds(0.1f);
@@ -23,7 +29,7 @@ engine::Co Ticker(int* ticks) {
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {
-  auto data = std::filesystem::temp_directory_path() / "hb-engine-bench";
+  auto data = std::filesystem::temp_directory_path() / ("hb-engine-bench-" + std::to_string(::getpid()));
   auto assets = data / "assets";
   std::filesystem::create_directories(assets / "scenes");
   { std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})"; }
@@ -43,6 +49,24 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.SetLabel(std::to_string(objects) + " objects, " + std::to_string(sequences) + " sequences");
 }
 BENCHMARK(BM_HeadlessFrame)->Args({1000, 100})->Unit(benchmark::kMicrosecond);
+
+// Args: components without frame callbacks, updating components (the gameplay scene has about
+// 2,200 components, a few hundred of them with callbacks).
+void BM_HeadlessFrameMostlyStill(benchmark::State& state) {
+  auto data = std::filesystem::temp_directory_path() / ("hb-engine-bench-" + std::to_string(::getpid()));
+  auto assets = data / "assets";
+  std::filesystem::create_directories(assets / "scenes");
+  { std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})"; }
+  engine::Engine eng({assets, data / "data"});
+  const int still = int(state.range(0));
+  const int moving = int(state.range(1));
+  for (int i = 0; i < still; ++i) eng.CreateObject("still " + std::to_string(i))->AddComponent<Still>();
+  for (int i = 0; i < moving; ++i) eng.CreateObject("spinner " + std::to_string(i))->AddComponent<Spinner>();
+  eng.RunFrame(0.02);
+  for (auto _ : state) eng.RunFrame(0.02);
+  state.SetLabel(std::to_string(still) + " still components, " + std::to_string(moving) + " updating");
+}
+BENCHMARK(BM_HeadlessFrameMostlyStill)->Args({2000, 200})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <memory>
 
 #include "game/GameTypes.h"
@@ -33,7 +35,7 @@ void RegisterOnce() {
 }
 
 struct Farm {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "hb-farm-bench";
+  std::filesystem::path data = std::filesystem::temp_directory_path() / ("hb-farm-bench-" + std::to_string(::getpid()));
   std::unique_ptr<engine::Engine> eng;
   std::unique_ptr<physics::World> world;
 

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <memory>
 
 #include "game/GameTypes.h"
@@ -21,7 +23,7 @@ namespace {
 const std::filesystem::path kAssets = HB_ASSETS_DIR;
 
 struct Game {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "hb-gameplay-bench";
+  std::filesystem::path data = std::filesystem::temp_directory_path() / ("hb-gameplay-bench-" + std::to_string(::getpid()));
   std::unique_ptr<engine::Engine> eng;
   std::unique_ptr<physics::World> world;
   GamePlay* gp = nullptr;

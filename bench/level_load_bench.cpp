@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <memory>
 
 #include "game/GameTypes.h"
@@ -30,7 +32,7 @@ void RegisterOnce() {
 }
 
 struct Session {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "hb-level-load-bench";
+  std::filesystem::path data = std::filesystem::temp_directory_path() / ("hb-level-load-bench-" + std::to_string(::getpid()));
   std::unique_ptr<engine::Engine> eng;
   std::unique_ptr<physics::World> world;
 

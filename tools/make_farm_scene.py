@@ -15,6 +15,8 @@ import os
 import random
 import sys
 
+from hud_gauges import hud_gauges
+
 # --- places on the map (x east, z north, metres) ----------------------------------------------
 NODES = {
     "Yard": (0, -4), "Gate": (0, 45), "N1": (0, 130), "N2": (-70, 185), "N3": (60, 205),
@@ -428,7 +430,30 @@ def tractor_model(t, n):
         parts.append(mesh_part("Loader", (0, 0.9, 2.6), (1.9, 0.6, 0.3), [0.3, 0.3, 0.3, 1]))
     if n == 2:
         parts.append(mesh_part("Beacon", (0, 2.5, -0.95), (0.25, 0.2, 0.25), [1, 0.6, 0, 1], mesh="cylinder"))
-    return {"name": t["name"], "active": n == 0, "children": parts}
+    return {"name": t["name"], "active": n == 0, "children": parts + tractor_dressing(t)}
+
+
+WHEEL_HUB = [0.95, 0.75, 0.12, 1]
+GLASS = [0.25, 0.38, 0.5, 1]
+
+
+def guidance_arrow():
+    """A solid 3D arrow above the cab, its shape leaning back towards the chase camera so it reads
+    as pointing ahead; the holder is what turns to face the goal."""
+    return {"name": "Arrow", "position": [0, 3.9, 0.3], "children": [
+        mesh_part("Shape", (0, 0, 0), (1.3, 1.3, 1.6), [1, 0.72, 0.05, 1], mesh="arrow3d", euler=(-50, 0, 0))]}
+
+
+def tractor_dressing(t):
+    """Glass all round the cab, head lights in the grille, a radiator cap and steps; drawn only."""
+    return [
+        mesh_part("CabGlass", (0, 1.75, -0.95), (1.58, 0.85, 1.4), GLASS),
+        mesh_part("CabGlassSides", (0, 1.75, -0.95), (1.4, 0.85, 1.53), GLASS),
+        mesh_part("HeadLightL", (-0.35, 0.72, 2.05), (0.2, 0.16, 0.05), [1, 0.97, 0.78, 1]),
+        mesh_part("HeadLightR", (0.35, 0.72, 2.05), (0.2, 0.16, 0.05), [1, 0.97, 0.78, 1]),
+        mesh_part("Cap", (-0.3, 1.0, 1.7), (0.14, 0.08, 0.14), [0.2, 0.2, 0.2, 1], mesh="cylinder"),
+        mesh_part("Step", (-0.85, 0.55, -0.4), (0.3, 0.06, 0.35), [0.2, 0.2, 0.2, 1]),
+    ]
 
 
 def tractor():
@@ -443,9 +468,11 @@ def tractor():
         children.append({"name": w, "position": list(p), "components": [
             {"type": "WheelCollider", "radius": radius, "grip": 2.2, "rollInfluence": 0.05,
              "suspensionSpring": 110000, "suspensionDamper": 11000}]})
-        children.append(mesh_part(w + "Model", p, (width, 2 * radius, 2 * radius), [0.1, 0.1, 0.1, 1], mesh="wheel"))
+        model = mesh_part(w + "Model", p, (width, 2 * radius, 2 * radius), [0.1, 0.1, 0.1, 1], mesh="wheel")
+        model["components"][0]["materials"].append({"color": WHEEL_HUB})  # the hub, in tractor yellow
+        children.append(model)
     children += [
-        mesh_part("Arrow", (0, 3.6, 0.5), (0.6, 0.6, 1.2), [1, 0.8, 0.1, 1], mesh="arrow"),
+        guidance_arrow(),
     ]
     gp = {
         "type": "GamePlay1",
@@ -589,9 +616,58 @@ def ad_hook_action(hook):
     return {"target": "/GameCanvas", "component": "AdsScriptLink", "op": hook}
 
 
+# --- panels: modal, on an opaque card clear of the bottom-left medium banner --------------------
+# Canvas units are the banners' dp (one UI scale): the 300 x 250 medium rectangle the pause and
+# level-end panels show at the bottom left takes the same room at any window size, and every card
+# keeps to the right of it.
+BANNER_RESERVE = (300, 250)
+CARD_MARGIN = 30
+CARD_LEFT = BANNER_RESERVE[0] + CARD_MARGIN
+
+
 def panel(name, title, buttons, active=False, extra=None, shade=0.6):
-    return {"name": name, "active": active, "components": [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, shade]}],
-            "children": [text("Title", (0.5, 0.7), (900, 120), title, 64)] + (extra or []) + buttons}
+    """A modal panel: an opaque card over a dimmed screen; while it shows, nothing behind it takes a
+    pointer."""
+    card = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "sizeDelta": [-(CARD_LEFT + CARD_MARGIN), -2 * CARD_MARGIN], "anchoredPosition": [(CARD_LEFT - CARD_MARGIN) / 2, 0]}
+    return {"name": name, "active": active, "components": [
+        card, {"type": "Image", "color": [0.13, 0.16, 0.2, 1], "modal": True, "backdrop": [0, 0, 0, shade]}],
+        "children": [wide_text("Title", 0.86, 100, title, 56)] + (extra or []) + buttons}
+
+
+def wide_text(name, fy, height, value, font):
+    """A text across its card, at FY of its height: it never reaches past the card's edges."""
+    return {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": [0, fy], "anchorMax": [1, fy], "sizeDelta": [-40, height]},
+        {"type": "Text", "text": value, "fontSize": font}]}
+
+
+def keyed(b, keys):
+    """B pressed by the desktop KEYS (SDL names) while it is on screen and not behind a panel."""
+    b["components"][2]["keys"] = keys
+    return b
+
+
+# What the desktop keys do, on the pause panel.
+KEYS_LINE = "Esc / P: resume    Enter: OK    arrows / WASD: drive    Space: brake"
+# What a game controller's buttons do, on the same line while a pad is the player's input.
+PAD_LINE = "Start: resume    A: OK    d-pad: choose    stick / RT / LT: drive    B: brake"
+
+
+def keys_line():
+    """The pause panel's line of keys; its KeysLine shows the pad's buttons while a pad is in use."""
+    line = wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)
+    line["components"].append({"type": "KeysLine", "keys": KEYS_LINE, "pad": PAD_LINE})
+    return line
+
+
+def controls_close_button():
+    """CLOSE of the controls panel, which opens only over the pause panel. CloseSettingPannel sets
+    time scale 1 whatever is on screen, so the pause panel it goes back to would sit over a running
+    level: PauseKeeper then puts the pause's frozen time back while that panel shows."""
+    b = keyed(button("CloseBtn", (0.5, 0.22), (260, 76), "CLOSE", "CloseSettingPannel"), "Escape Return")
+    b["components"][2]["onClick"].append({"target": "/GameCanvas", "component": "PauseKeeper", "op": "KeepPaused"})
+    return b
 
 
 def hud():
@@ -600,29 +676,34 @@ def hud():
         {"type": "PauseGame", "Paused": "/GameCanvas/Paused", "SettingPannel": "/GameCanvas/SettingPannel",
          "ster": "/GameCanvas/SettingPannel/ster", "tillt": "/GameCanvas/SettingPannel/tillt",
          "Both": "/GameCanvas/SettingPannel/Both"},
+        {"type": "LevelBanners"},
+        {"type": "PauseKeeper", "Paused": "/GameCanvas/Paused"},
         {"type": "AdsScriptLink"}], "children": [
         text("TimerText", (0.5, 0.94), (200, 60), "", 44),
         text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
-        button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"),
+        keyed(button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"), "Escape P"),
         tip_lever(),
-        panel("LevelCompletePanel", "LOAD DELIVERED", [button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next", ad_hook="LevelComplete"),
+        panel("LevelCompletePanel", "LOAD DELIVERED", [keyed(button("NextBtn", (0.8, 0.3), (220, 80), "NEXT", "Next",
+                                                                    ad_hook="LevelComplete"), "Return"),
                                                       button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame",
                                                              ad_hook="LevelComplete"),
-                                                      button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home",
+                                                      button("HomeBtn", (0.2, 0.3), (220, 80), "HOME", "Home",
                                                              ad_hook="LevelComplete")]),
-        panel("LevelFailPanel", "LEVEL FAILED", [button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelFail"),
-                                                 button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
+        panel("LevelFailPanel", "LEVEL FAILED", [keyed(button("RetryBtn", (0.7, 0.3), (220, 80), "RETRY", "RetryGame",
+                                                              ad_hook="LevelFail"), "Return"),
+                                                 button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
         {"name": "LoadADs", "active": False, "components": [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, 0.35]}],
          "children": [text("Label", (0.5, 0.5), (600, 80), "LOADING...", 48)]},
-        panel("Paused", "PAUSED", [button("ResumeBtn", (0.5, 0.5), (300, 76), "RESUME", "ResumeGame"),
-                                   button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame", ad_hook="LevelPause"),
-                                   button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
-                                   button("SettingsBtn", (0.35, 0.2), (220, 70), "CONTROLS", "OpenSettingPannel"),
-                                   button("MoreBtn", (0.65, 0.2), (220, 70), "MORE GAMES", "OpenUrl", arg=MORE_GAMES_URL)]),
-        panel("SettingPannel", "CONTROLS", [button("ster", (0.3, 0.45), (220, 80), "WHEEL", "Steer"),
-                                           button("tillt", (0.5, 0.45), (220, 80), "TILT", "Tilt"),
-                                           button("Both", (0.7, 0.45), (220, 80), "ARROWS", "BothWay"),
-                                           button("CloseBtn", (0.5, 0.25), (260, 76), "CLOSE", "CloseSettingPannel")]),
+        panel("Paused", "PAUSED", [keyed(button("ResumeBtn", (0.5, 0.64), (300, 76), "RESUME", "ResumeGame"), "Escape P Return"),
+                                   button("RetryBtn", (0.3, 0.44), (220, 70), "RETRY", "RetryGame", ad_hook="LevelPause"),
+                                   button("HomeBtn", (0.7, 0.44), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
+                                   button("SettingsBtn", (0.3, 0.26), (220, 70), "CONTROLS", "OpenSettingPannel"),
+                                   button("MoreBtn", (0.7, 0.26), (220, 70), "MORE GAMES", "OpenUrl", arg=MORE_GAMES_URL),
+                                   keys_line()]),
+        panel("SettingPannel", "CONTROLS", [button("ster", (0.2, 0.5), (220, 80), "WHEEL", "Steer"),
+                                           button("tillt", (0.5, 0.5), (220, 80), "TILT", "Tilt"),
+                                           button("Both", (0.8, 0.5), (220, 80), "ARROWS", "BothWay"),
+                                           controls_close_button()]),
     ]}
 
 
@@ -655,7 +736,8 @@ def scene():
         {"name": "Levels", "children": [level_root(k, lv) for k, lv in enumerate(LEVELS)]},
         tractor(), trolley(), loads(),
         {"name": "MobileControls", "components": [{"type": "MobileControls"}]},
-        hud(),
+        hud_gauges(hud(), controller="/Tractor", failure_panel="LevelFailPanel", collection=True, load_watcher="/Terrain",
+                   speed_at=(0.9, 0.84)),  # the tip lever has the bottom centre
     ]}
 
 

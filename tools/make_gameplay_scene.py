@@ -13,6 +13,7 @@ import os
 import random
 import sys
 
+from hud_gauges import hud_gauges
 from pickups import pickup_model
 
 # --- places on the map (x east, z north, metres) ----------------------------------------------
@@ -205,6 +206,25 @@ def water():
     ]}
 
 
+def water_dressing(w):
+    """A moving surface (drifting waves, a gentle swell) and a splash for each water volume."""
+    for body in w["children"]:
+        surface = next(c for c in body["children"] if c["name"] == "Surface")
+        size = surface["scale"]
+        material = surface["components"][0]["materials"][0]
+        material.update({"color": [0.55, 0.75, 1, 0.85], "texture": "water", "tiling": r3((size[0] / 12, size[2] / 12))})
+        surface["components"][0]["castShadows"] = False
+        surface["components"].append({"type": "WaterSurface", "flow": [0.01, 0.04], "swell": 0.05, "swellSeconds": 4})
+        path = "/Water/%s" % body["name"]
+        drops = [cube("Drop%d" % k, (0, 0, 0), (0.3, 0.3, 0.3), [1, 1, 1, 0.9], mesh="sphere") for k in range(20)]
+        for d in drops:
+            d["components"][0]["castShadows"] = False
+        body["children"].append({"name": "Splash", "active": False, "children": drops})
+        body["components"].append({"type": "WaterSplash", "Splash": path + "/Splash", "Surface": path + "/Surface",
+                                   "throwSpeed": 6, "spread": 3, "seconds": 1.2})
+    return w
+
+
 def bridge():
     L, W = BRIDGE_HALF_LENGTH, BRIDGE_HALF_WIDTH
     grey = [0.55, 0.52, 0.48, 1]
@@ -246,8 +266,19 @@ def trees(rng):
         out.append({"name": "Tree%d" % len(out), "position": r3((x, h, z)), "children": [
             cube("Trunk", (0, 2 * s, 0), (0.7 * s, 4 * s, 0.7 * s), [0.4, 0.27, 0.15, 1], mesh="cylinder",
                  extra=[{"type": "BoxCollider", "size": [1, 1, 1]}]),
-            cube("Crown", (0, 5 * s, 0), (4 * s, 4 * s, 4 * s), [0.18, 0.42, 0.16, 1], mesh="sphere")]})
+            ] + tree_crowns(len(out), s)})
     return {"name": "Trees", "children": out}
+
+
+def tree_crowns(k, s):
+    """Leafy crowns on most trees, a pointed fir on every third; only drawn, the trunk is what collides."""
+    if k % 3 == 2:
+        dark = [0.1, 0.3, 0.14, 1]
+        return [cube("Crown", (0, 4.2 * s, 0), (3.6 * s, 3.2 * s, 3.6 * s), dark, mesh="cone"),
+                cube("CrownTop", (0, 6.2 * s, 0), (2.6 * s, 2.8 * s, 2.6 * s), dark, mesh="cone")]
+    green = [0.2, 0.45, 0.17, 1] if k % 2 else [0.26, 0.5, 0.18, 1]
+    return [cube("Crown", (0, 5 * s, 0), (4.4 * s, 3.6 * s, 4.4 * s), green, mesh="crown"),
+            cube("CrownTop", (0.4 * s, 6.6 * s, -0.3 * s), (2.8 * s, 2.4 * s, 2.8 * s), green, mesh="crown")]
 
 
 def boundary():
@@ -260,8 +291,10 @@ def boundary():
         for x, z, yaw in ((t, edge, 0), (t, -edge, 0), (edge, t, 90), (-edge, t, 90)):
             ground = height(x, z)
             # 3 m above the ground, and deep enough below it to cover the slope of a 20 m stretch
-            out.append(solid_box("Hedge%d" % len(out), (x, ground - 1.5, z), (step + 0.5, 9, 2.5),
-                                 [0.16, 0.34, 0.14, 1], (0, yaw, 0)))
+            hedge = solid_box("Hedge%d" % len(out), (x, ground - 1.5, z), (step + 0.5, 9, 2.5),
+                              [0.2, 0.4, 0.16, 1], (0, yaw, 0))
+            hedge["components"][0]["mesh"] = "hedge"  # leafy lumps; the collider stays the box
+            out.append(hedge)
     return {"name": "Boundary", "children": out}
 
 
@@ -293,7 +326,33 @@ def farmyard():
         solid_box("Barn", (30, 3, 30), (12, 6, 16), [0.6, 0.15, 0.1, 1]),
         solid_box("House", (-30, 3, 20), (10, 6, 8), [0.9, 0.88, 0.8, 1]),
         solid_box("HayStack", (25, 1, -35), (4, 2, 6), [1, 1, 1, 1], texture="hay"),
-    ]}
+    ] + building_dressing()}
+
+
+GLASS = [0.25, 0.38, 0.5, 1]
+
+
+def building_dressing():
+    """Roofs, windows and doors on the farmyard's buildings; drawn only, the walls' boxes collide."""
+    barn_roof, house_roof, trim = [0.3, 0.3, 0.32, 1], [0.55, 0.2, 0.12, 1], [0.95, 0.93, 0.88, 1]
+    out = [
+        cube("BarnRoof", (30, 6, 30), (13, 4, 17), barn_roof, mesh="roof"),
+        cube("BarnDoor", (30, 2, 38.05), (5, 4, 0.1), [0.45, 0.1, 0.07, 1]),
+        cube("BarnDoorCross", (30, 2, 38.12), (0.3, 5.6, 0.05), trim, (0, 0, 38.7)),
+        cube("BarnDoorCross2", (30, 2, 38.12), (0.3, 5.6, 0.05), trim, (0, 0, -38.7)),
+        cube("BarnLoft", (30, 5.2, 38.05), (1.6, 1.2, 0.1), GLASS),
+        cube("HouseRoof", (-30, 6, 20), (11, 3, 9), house_roof, mesh="roof"),
+        cube("Chimney", (-27, 8, 20), (0.9, 2.2, 0.9), [0.5, 0.3, 0.25, 1]),
+        cube("HouseDoor", (-30, 1.2, 24.05), (1.3, 2.4, 0.1), [0.35, 0.22, 0.12, 1]),
+    ]
+    for n, (x, y) in enumerate([(-33, 1.6), (-27, 1.6), (-33, 4.3), (-27, 4.3), (-30, 4.3)]):
+        out.append(cube("HouseWindow%d" % n, (x, y, 24.05), (1.3, 1.1, 0.08), GLASS))
+        out.append(cube("HouseSill%d" % n, (x, y - 0.62, 24.1), (1.5, 0.12, 0.15), trim))
+    for n, z in enumerate([17.8, 22.2]):
+        out.append(cube("HouseSideWindow%d" % n, (-35.05, 4.3, z), (0.08, 1.1, 1.3), GLASS))
+    for n, z in enumerate([25, 35]):
+        out.append(cube("BarnWindow%d" % n, (36.05, 3.5, z), (0.08, 1.2, 1.8), GLASS))
+    return out
 
 
 # --- levels -------------------------------------------------------------------------------------
@@ -362,11 +421,35 @@ def tow_car(n, pos, yaw, colour):
             "children": [
                 {"name": "Body", "components": [{"type": "BoxCollider", "center": [0, 0.35, 0], "size": [1.75, 0.7, 4.3]}]},
                 {"name": "Top", "components": [{"type": "BoxCollider", "center": [0, 0.95, -0.2], "size": [1.6, 0.55, 2.2]}]},
-                cube("BodyModel", (0, 0.35, 0), (1.75, 0.7, 4.3), colour),
-                cube("TopModel", (0, 0.95, -0.2), (1.6, 0.55, 2.2), [0.15, 0.18, 0.22, 1]),
-            ] + [{"name": w, "position": list(p), "components": [{"type": "WheelCollider", "radius": 0.33, "grip": 1.1, "rollInfluence": 0.1}],
-                  "children": [cube("Model", (0, 0, 0), (0.25, 0.66, 0.66), [0.1, 0.1, 0.1, 1], (0, 0, 90), mesh="wheel")]}
-                 for w, p in wheels]}
+            ] + tow_car_model(colour) + [
+                {"name": w, "position": list(p), "components": [{"type": "WheelCollider", "radius": 0.33, "grip": 1.1, "rollInfluence": 0.1}]}
+                for w, p in wheels]}
+
+
+def tow_car_model(colour):
+    """What a tow car looks like: a saloon with a glass cabin under its roof, bumpers, lights and four
+    wheels; only drawn (the car's colliders are its Body and Top boxes)."""
+    dark, chrome = [0.08, 0.08, 0.08, 1], [0.75, 0.75, 0.78, 1]
+    model = [
+        cube("BodyModel", (0, 0.38, 0), (1.75, 0.56, 4.3), colour),
+        cube("BonnetModel", (0, 0.7, 1.45), (1.7, 0.1, 1.35), colour),
+        cube("BootModel", (0, 0.7, -1.75), (1.7, 0.1, 0.8), colour),
+        cube("CabinModel", (0, 0.97, -0.2), (1.58, 0.56, 2.3), GLASS, mesh="cabin"),
+        cube("RoofModel", (0, 1.27, -0.32), (1.6, 0.06, 1.2), colour),
+        cube("BumperFront", (0, 0.25, 2.17), (1.8, 0.2, 0.12), chrome),
+        cube("BumperRear", (0, 0.25, -2.17), (1.8, 0.2, 0.12), chrome),
+        cube("Grille", (0, 0.45, 2.16), (0.8, 0.18, 0.04), dark),
+        cube("Plate", (0, 0.45, -2.16), (0.5, 0.14, 0.04), [0.95, 0.92, 0.3, 1]),
+    ]
+    for side in (-1, 1):
+        model += [cube("HeadLight%s" % ("L" if side < 0 else "R"), (side * 0.62, 0.5, 2.16), (0.34, 0.14, 0.04), [1, 0.97, 0.8, 1]),
+                  cube("TailLight%s" % ("L" if side < 0 else "R"), (side * 0.66, 0.52, -2.16), (0.3, 0.14, 0.04), [0.85, 0.08, 0.05, 1])]
+        for z in (1.35, -1.35):
+            # The wheel mesh is 0.35 wide: a 0.23 m tyre, with a chrome hub.
+            model.append({"name": "Wheel%s%s" % ("F" if z > 0 else "R", "L" if side < 0 else "R"),
+                          "position": r3((side * 0.8, 0, z)), "scale": [0.65, 0.66, 0.66],
+                          "components": [{"type": "MeshRenderer", "mesh": "wheel", "materials": [{"color": dark}, {"color": chrome}]}]})
+    return model
 
 
 def tow_cars():
@@ -420,7 +503,7 @@ def vehicle():
              children=[{"name": "Hook", "position": [0, 0, -0.5], "components": [
                  {"type": "Animator", "controller": "hook_lock", "enabled": False},
                  {"type": "MeshRenderer", "mesh": "sphere", "materials": [{"color": [0.2, 0.2, 0.2, 1]}]}]}]),
-        cube("Arrow", (0, 3.2, 0.5), (0.6, 0.6, 1.2), [1, 0.8, 0.1, 1], mesh="arrow"),
+        guidance_arrow(),
     ] + view_cameras() + [
         {"name": "CameraView", "active": False, "position": [7, 2.5, -4], "euler": [12, -60, 0], "components": [{"type": "Camera", "fieldOfView": 50, "depth": 2}]},
     ]
@@ -434,6 +517,13 @@ def vehicle():
         gp,
         {"type": "TowHitch", "hitchPoint": list(TRUCK_HITCH), "carHook": list(CAR_HOOK)},
     ] + vehicle_extras(), "children": children + vehicle_extra_children()})
+
+
+def guidance_arrow():
+    """A solid 3D arrow above the cab that turns to face the next goal. Its shape leans back towards
+    the chase camera, so from behind it reads as an arrow pointing ahead, not as a plank."""
+    return {"name": "Arrow", "position": [0, 3.5, 0.8], "children": [
+        cube("Shape", (0, 0, 0), (1.3, 1.3, 1.6), [1, 0.72, 0.05, 1], (-50, 0, 0), mesh="arrow3d")]}
 
 
 # --- the cameras -------------------------------------------------------------------------------
@@ -453,7 +543,7 @@ def view_cameras():
     return [
         {"name": "Camera1", "active": False, "position": [0, 1.45, 1.2], "euler": [6, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 68, "nearClip": 0.1, "depth": 1}]},
-        {"name": "Camera2", "active": False, "position": [0, 42, -14], "euler": [68, 0, 0],
+        {"name": "Camera2", "active": False, "position": [0, 55, -22], "euler": [60, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClip": 1500, "depth": 1}]},
     ]
 
@@ -592,15 +682,17 @@ def text(name, anchor, size, value, font, **obj):
 
 
 def button(name, anchor, size, label, op, colour=(0.95, 0.7, 0.1, 1), target=("/Vehicle", "GamePlay"), arg=None,
-           ad_hook=None, **obj):
+           ad_hook=None, keys=None, **obj):
     action = {"target": target[0], "component": target[1], "op": op}
     if arg is not None:
         action["arg"] = arg
     actions = [action] if op else []
     if ad_hook:
         actions.append(ad_hook_action(ad_hook))
-    o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)},
-                                      {"type": "Button", "onClick": actions}],
+    pressed = {"type": "Button", "onClick": actions}
+    if keys:
+        pressed["keys"] = keys
+    o = {"name": name, "components": [rect(anchor, anchor, size), {"type": "Image", "color": list(colour)}, pressed],
          "children": [text("Label", (0.5, 0.5), size, label, 30)]}
     o.update(obj)
     return o
@@ -613,9 +705,81 @@ def ad_hook_action(hook):
     return {"target": "/GameCanvas", "component": "AdsScriptLink", "op": hook}
 
 
+# --- panels: modal, on an opaque card clear of the bottom-left medium banner --------------------
+# Canvas units are the banners' dp (one UI scale), so the 300 x 250 medium rectangle the pause and
+# level-end panels show at the bottom left takes the same room at any window size; every card
+# keeps to the right of it.
+BANNER_RESERVE = (300, 250)
+CARD_MARGIN = 30
+CARD_LEFT = BANNER_RESERVE[0] + CARD_MARGIN
+
+
+def card_rect():
+    """The card's place: the canvas less the banner's column on the left and a margin round it."""
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "sizeDelta": [-(CARD_LEFT + CARD_MARGIN), -2 * CARD_MARGIN],
+            "anchoredPosition": [(CARD_LEFT - CARD_MARGIN) / 2, 0]}
+
+
 def panel(name, title, buttons, active=False, extra=None):
-    return {"name": name, "active": active, "components": [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, 0.6]}],
-            "children": [text("Title", (0.5, 0.7), (900, 120), title, 64)] + (extra or []) + buttons}
+    """A modal panel: an opaque card over a dimmed screen; while it shows, nothing behind it takes a
+    pointer (the pause button under the instruction panel included)."""
+    return {"name": name, "active": active, "components": [
+        card_rect(), {"type": "Image", "color": [0.13, 0.16, 0.2, 1], "modal": True, "backdrop": [0, 0, 0, 0.6]}],
+        "children": [wide_text("Title", 0.86, 100, title, 56)] + (extra or []) + buttons}
+
+
+def wide_text(name, fy, height, value, font):
+    """A text across its card, at FY of its height: it never reaches past the card's edges."""
+    return {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": [0, fy], "anchorMax": [1, fy], "sizeDelta": [-40, height]},
+        {"type": "Text", "text": value, "fontSize": font}]}
+
+
+def card_button(name, fx, fy, size, label, op, keys=None, **kw):
+    """A panel button at fractions of its card."""
+    return pause_button(name, (fx, fy), size, label, op, keys=keys, **kw)
+
+
+# What the desktop keys do, on the pause panel.
+KEYS_LINE = "Esc / P: resume    C: camera    Enter: OK    arrows / WASD: drive    Space: brake"
+# What a game controller's buttons do, on the same line while a pad is the player's input.
+PAD_LINE = "Start: resume    Y: camera    A: OK    d-pad: choose    stick / RT / LT: drive    B: brake"
+
+
+def keys_line():
+    """The pause panel's line of keys; its KeysLine shows the pad's buttons while a pad is in use."""
+    line = wide_text("KeysText", 0.08, 40, KEYS_LINE, 18)
+    line["components"].append({"type": "KeysLine", "keys": KEYS_LINE, "pad": PAD_LINE})
+    return line
+
+
+def hud_controls():
+    """The driving HUD under the panels: timer, route counter, camera, control mode, pause."""
+    return [
+        text("TimerText", (0.5, 0.94), (200, 60), "", 44),
+        steer_slider(),
+        text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
+        button("CameraBtn", (0.95, 0.8), (100, 60), "CAM", "CameraChange", keys="C"),
+    ] + control_mode_toggle() + [
+        # Before the panels, so the instruction panel's backdrop covers it: no pause while it shows.
+        pause_button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame", keys="Escape P"),
+    ]
+
+
+def control_mode_toggle():
+    """One button naming the control mode in force (ControlModeHud shows it): a press moves to the
+    next mode through PauseGame, so the vehicle steers that way, and through GamePlay. GamePlay's
+    Steer shows `tillt` and its Tilt shows `ster`, so `tillt` is the one shown in wheel mode."""
+    both = lambda op: [{"target": "/Vehicle", "component": "GamePlay", "op": op},
+                       {"target": "/GameCanvas", "component": "PauseGame", "op": op}]
+    def mode_button(name, label, ops, active):
+        b = button(name, (0.95, 0.68), (100, 60), label, None, active=active)
+        b["components"][2]["onClick"] = ops
+        return b
+    return [mode_button("tillt", "WHEEL", both("Tilt"), True),
+            mode_button("ster", "TILT", both("Steer"), False),
+            mode_button("ArrowsMode", "ARROWS", both("Steer"), False)]
 
 
 def hud():
@@ -624,89 +788,61 @@ def hud():
         {"type": "PauseGame", "Paused": "/GameCanvas/Paused", "SettingPannel": "/GameCanvas/SettingPannel",
          "ster": "/GameCanvas/SettingPannel/ster", "tillt": "/GameCanvas/SettingPannel/tillt",
          "Both": "/GameCanvas/SettingPannel/Both"},
-        {"type": "AdsScriptLink"}], "children": [
-        text("TimerText", (0.5, 0.94), (200, 60), "", 44),
-        steer_slider(),
-        text("CheckText", (0.9, 0.94), (220, 60), "0 / 0", 36),
-        button("CameraBtn", (0.95, 0.8), (100, 60), "CAM", "CameraChange"),
-        button("ster", (0.95, 0.68), (100, 60), "WHEEL", "Steer"),
-        button("tillt", (0.95, 0.68), (100, 60), "TILT", "Tilt", active=False),
-        panel("InstructionPanel", "MISSION", [button("OkBtn", (0.5, 0.25), (260, 80), "OK", "InstExit", ad_hook="LevelPlay")],
+        {"type": "ControlModeHud", "Wheel": "/GameCanvas/tillt", "Tilt": "/GameCanvas/ster", "Arrows": "/GameCanvas/ArrowsMode"},
+        {"type": "LevelBanners"},
+        {"type": "PauseKeeper", "Paused": "/GameCanvas/Paused"},
+        {"type": "AdsScriptLink"}], "children": hud_controls() + [
+        panel("InstructionPanel", "MISSION", [card_button("OkBtn", 0.5, 0.2, (260, 80), "OK", "InstExit", keys="Return",
+                                                          target=("/Vehicle", "GamePlay"), ad_hook="LevelPlay")],
               active=True,
-              extra=[text("InsText", (0.5, 0.48), (900, 200), "", 40)]),
-        pause_button("PauseBtn", (0.05, 0.92), (90, 60), "II", "PauesGame"),
+              extra=[wide_text("InsText", 0.52, 240, "", 40)]),
         panel("LevelCompletePanel", "LEVEL COMPLETE",
-              [pause_button("NextBtn", (0.7, 0.3), (220, 80), "NEXT", "Next", ad_hook="LevelComplete"),
-               pause_button("RetryBtn", (0.5, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelComplete"),
-               pause_button("HomeBtn", (0.3, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelComplete")]),
+              [card_button("NextBtn", 0.8, 0.3, (220, 80), "NEXT", "Next", keys="Return", ad_hook="LevelComplete"),
+               card_button("RetryBtn", 0.5, 0.3, (220, 80), "RETRY", "RetryGame", ad_hook="LevelComplete"),
+               card_button("HomeBtn", 0.2, 0.3, (220, 80), "HOME", "Home", ad_hook="LevelComplete")]),
         panel("GameOverPanel", "LEVEL FAILED",
-              [pause_button("RetryBtn", (0.6, 0.3), (220, 80), "RETRY", "RetryGame", ad_hook="LevelFail"),
-               pause_button("HomeBtn", (0.4, 0.3), (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
-        panel("Paused", "PAUSED", [pause_button("ResumeBtn", (0.5, 0.5), (300, 76), "RESUME", "ResumeGame"),
-                                   pause_button("RetryBtn", (0.35, 0.34), (220, 70), "RETRY", "RetryGame",
-                                                ad_hook="LevelPause"),
-                                   pause_button("HomeBtn", (0.65, 0.34), (220, 70), "HOME", "Home", ad_hook="LevelPause"),
-                                   pause_button("SettingsBtn", (0.35, 0.2), (220, 70), "CONTROLS", "OpenSettingPannel"),
-                                   pause_button("MoreBtn", (0.65, 0.2), (220, 70), "MORE GAMES", "OpenUrl",
-                                                arg=MORE_GAMES_URL)]),
-        panel("SettingPannel", "CONTROLS", [pause_button("ster", (0.3, 0.45), (220, 80), "WHEEL", "Steer"),
-                                           pause_button("tillt", (0.5, 0.45), (220, 80), "TILT", "Tilt"),
-                                           pause_button("Both", (0.7, 0.45), (220, 80), "ARROWS", "BothWay"),
-                                           pause_button("CloseBtn", (0.5, 0.25), (260, 76), "CLOSE", "CloseSettingPannel")]),
+              [card_button("RetryBtn", 0.7, 0.3, (220, 80), "RETRY", "RetryGame", keys="Return", ad_hook="LevelFail"),
+               card_button("HomeBtn", 0.3, 0.3, (220, 80), "HOME", "Home", ad_hook="LevelFail")]),
+        panel("Paused", "PAUSED", [card_button("ResumeBtn", 0.5, 0.64, (300, 76), "RESUME", "ResumeGame",
+                                               keys="Escape P Return"),
+                                   card_button("RetryBtn", 0.3, 0.44, (220, 70), "RETRY", "RetryGame",
+                                               ad_hook="LevelPause"),
+                                   card_button("HomeBtn", 0.7, 0.44, (220, 70), "HOME", "Home", ad_hook="LevelPause"),
+                                   card_button("SettingsBtn", 0.3, 0.26, (220, 70), "CONTROLS", "OpenSettingPannel"),
+                                   card_button("MoreBtn", 0.7, 0.26, (220, 70), "MORE GAMES", "OpenUrl",
+                                               arg=MORE_GAMES_URL),
+                                   keys_line()]),
+        panel("SettingPannel", "CONTROLS", [card_button("ster", 0.2, 0.5, (220, 80), "WHEEL", "Steer"),
+                                           card_button("tillt", 0.5, 0.5, (220, 80), "TILT", "Tilt"),
+                                           card_button("Both", 0.8, 0.5, (220, 80), "ARROWS", "BothWay"),
+                                           controls_close_button()]),
     ]}
 
 
-# --- the HUD's gauges and the failure panel's reason -------------------------------------------
-def hud_gauges(canvas):
-    """Adds to the HUD a clock and a label beside the countdown, a speedometer, the checkpoint flash,
-    and the failure panel's line that says why the level ended."""
+def panels_last(canvas):
+    """The modal panels after everything else on the HUD, so each lies over every gauge and takes the
+    pointers over it."""
     kids = canvas["children"]
-    by_name = {c["name"]: c for c in kids}
-    timer = by_name["TimerText"]
-    timer["components"][0]["anchoredPosition"] = [26, 0]
-    at = (0.5, 0.94)
-    plate = [
-        {"name": "TimerPlate", "components": [rect(at, at, (230, 66), (-14, 0)), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.45]}]},
-        {"name": "ClockIcon", "components": [rect(at, at, (46, 46), (-92, 0)), {"type": "Image", "sprite": "hud_clock"}]},
-        {"name": "TimerLabel", "components": [rect(at, at, (70, 30), (-42, 0)),
-                                              {"type": "Text", "text": "TIME", "fontSize": 18, "color": [1, 0.85, 0.3, 1]}]},
-    ]
-    kids[kids.index(timer):kids.index(timer)] = plate  # drawn under the countdown
-    low = (0.5, 0.06)
-    kids.append({"name": "Speedometer", "components": [
-        rect(low, low, (230, 64)), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.45]},
-        {"type": "Speedometer", "SpeedText": "/GameCanvas/Speedometer/Speed", "Bar": "/GameCanvas/Speedometer/Bar",
-         "fullScaleKmh": 120}], "children": [
-        {"name": "Speed", "components": [rect((0.5, 0.5), (0.5, 0.5), (110, 50), (-28, 6)),
-                                         {"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleRight"}]},
-        {"name": "Unit", "components": [rect((0.5, 0.5), (0.5, 0.5), (80, 30), (70, 2)),
-                                        {"type": "Text", "text": "km/h", "fontSize": 22, "alignment": "MiddleLeft",
-                                         "color": [1, 0.85, 0.3, 1]}]},
-        {"name": "Bar", "components": [rect((0.5, 0.5), (0.5, 0.5), (210, 6), (0, -26)),
-                                       {"type": "Image", "color": [1, 0.75, 0.15, 1], "imageType": "Filled", "fillAmount": 0}]}]})
-    kids.append({"name": "CheckpointFlash", "components": [
-        {"type": "CheckpointFlash", "Controller": "/Vehicle", "Banner": "/GameCanvas/CheckpointFlash/Banner",
-         "Glow": "/GameCanvas/CheckpointFlash/Banner", "Label": "/GameCanvas/CheckpointFlash/Banner/Label",
-         "flashSeconds": 0.8}], "children": [
-        {"name": "Banner", "active": False, "components": [rect((0.5, 0.8), (0.5, 0.8), (420, 70)),
-                                                          {"type": "Image", "color": [1, 0.8, 0.15, 0.85]}],
-         "children": [{"name": "Label", "components": [rect((0.5, 0.5), (0.5, 0.5), (420, 70)),
-                                                       {"type": "Text", "text": "CHECKPOINT!", "fontSize": 40,
-                                                        "color": [0.1, 0.1, 0.1, 1]}]}]}]})
-    over = by_name["GameOverPanel"]
-    over["children"].append({"name": "Reason", "components": [rect((0.5, 0.56), (0.5, 0.56), (900, 70)),
-                                                             {"type": "Text", "text": "", "fontSize": 40,
-                                                              "color": [1, 0.8, 0.3, 1]}]})
-    canvas["components"].append({"type": "FailReason", "Controller": "/Vehicle", "Reason": "/GameCanvas/GameOverPanel/Reason"})
+    modal = lambda o: any(c.get("type") == "Image" and c.get("modal") for c in o.get("components", []))
+    canvas["children"] = [o for o in kids if not modal(o)] + [o for o in kids if modal(o)]
     return canvas
+
+
+def controls_close_button():
+    """CLOSE of the controls panel, which opens only over the pause panel. CloseSettingPannel sets
+    time scale 1 whatever is on screen, so the pause panel it goes back to would sit over a running
+    level: PauseKeeper then puts the pause's frozen time back while that panel shows."""
+    b = card_button("CloseBtn", 0.5, 0.22, (260, 76), "CLOSE", "CloseSettingPannel", keys="Escape Return")
+    b["components"][2]["onClick"].append({"target": "/GameCanvas", "component": "PauseKeeper", "op": "KeepPaused"})
+    return b
 
 
 # The address behind the pause panel's "more games" button.
 MORE_GAMES_URL = "https://play.google.com/store/apps/developer?id=Haybarrow+Games"
 
 
-def pause_button(name, anchor, size, label, op, arg=None, ad_hook=None, **obj):
-    return button(name, anchor, size, label, op, target=("/GameCanvas", "PauseGame"), arg=arg, ad_hook=ad_hook, **obj)
+def pause_button(name, anchor, size, label, op, arg=None, ad_hook=None, target=("/GameCanvas", "PauseGame"), **obj):
+    return button(name, anchor, size, label, op, target=target, arg=arg, ad_hook=ad_hook, **obj)
 
 
 # --- the time of day and the weather chosen in the menu -----------------------------------------
@@ -726,12 +862,12 @@ def scene():
     return {"objects": [
         {"name": "Sun", "euler": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.1}]},
         chase_camera(),
-        terrain(), water(), bridge(), roads(), farmyard(), fences(), trees(rng), boundary(), windmill(), water_wheel(),
+        terrain(), water_dressing(water()), bridge(), roads(), farmyard(), fences(), trees(rng), boundary(), windmill(), water_wheel(),
         {"name": "Levels", "children": [level_root(k, lv) for k, lv in enumerate(LEVELS)]},
         tow_cars(),
         vehicle(),
         {"name": "MobileControls", "components": [{"type": "MobileControls"}]},
-        hud_gauges(hud()),
+        panels_last(hud_gauges(hud(), controller="/Vehicle", failure_panel="GameOverPanel")),
         weather(),
     ]}
 

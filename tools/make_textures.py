@@ -97,6 +97,13 @@ def hay(n, g, x, y):
     return (225 * v, 190 * v, 105 * v)
 
 
+def water(n, g, x, y):
+    # Wave crests across the texture, broken up by the noise; they drift when the offset moves.
+    crest = 0.5 + 0.5 * math.sin((x + 0.6 * y) / 256 * 2 * math.pi * 5 + n * 10)
+    v = 0.8 + 0.3 * crest * crest + 0.05 * (g - 0.5)
+    return (70 * v, 125 * v, 190 * v)
+
+
 def loading_background():
     """Rolling fields under a low sun, in greys: the loading screen tints it."""
     w, h = 640, 360
@@ -162,6 +169,7 @@ def main():
     texture("asphalt", 256, 3, asphalt)
     texture("wood", 256, 4, wood)
     texture("hay", 256, 5, hay)
+    texture("water", 256, 6, water)
     loading_background()
     flags()
 

@@ -103,11 +103,52 @@ PICKUPS = [
 WHEEL_SLOTS = [("Fl", "WheelFL", -1, 0), ("Fr", "WheelFR", 1, 0), ("Rl", "WheelRL", -1, 1), ("Rr", "WheelRR", 1, 1)]
 
 
+GLASS = [0.22, 0.33, 0.45, 1]
+DARK = [0.06, 0.06, 0.06, 1]
+
+
+def raised_body(p):
+    """The body parts, with the chassis lifted clear of the wheels so they show under it."""
+    radius, _ = p["wheel"]
+    out = []
+    for n, c, size, col in p["parts"]:
+        if n == "Chassis":
+            top = c[1] + size[1] / 2
+            bottom = min(radius * 1.55, top - 0.12)
+            c, size = (c[0], (top + bottom) / 2, c[2]), (size[0], top - bottom, size[2])
+        out.append(part(n, c, size, col or p["colour"]))
+    return out
+
+
+def body_dressing(p):
+    """What makes the body read as a pickup: a dark frame under it, arches over the wheels, side and
+    rear windows in the cab, head and tail lights. Drawn only; added after the holders and flag so
+    their child indices stay."""
+    radius, width = p["wheel"]
+    parts = {n: (c, size) for n, c, size, _ in p["parts"]}
+    (cx, cy, cz), (w, h, length) = parts["Chassis"]
+    top = cy + h / 2
+    bottom = min(radius * 1.55, top - 0.12)
+    front, rear = cz + length / 2, cz - length / 2
+    out = [part("Frame", (0, (radius * 0.75 + bottom) / 2, cz), (2 * p["track"] - width - 0.1, bottom - radius * 0.75, length * 0.9), DARK)]
+    for _, name, side, axle in WHEEL_SLOTS:
+        out.append(part("Arch" + name[5:], (side * p["track"], 2 * radius + 0.04, p["axles"][axle]),
+                        (width + 0.12, 0.08, 2 * radius * 1.15), DARK))
+    (kx, ky, kz), (kw, kh, kl) = parts["Cab"]
+    out += [part("SideWindows", (kx, ky + kh * 0.18, kz), (kw + 0.03, kh * 0.42, kl * 0.72), GLASS),
+            part("RearWindow", (kx, ky + kh * 0.18, kz), (kw * 0.8, kh * 0.42, kl + 0.03), GLASS)]
+    for side in (-1, 1):
+        tag = "L" if side < 0 else "R"
+        out += [part("HeadLight" + tag, (side * (w / 2 - 0.28), top - 0.12, front + 0.01), (0.34, 0.16, 0.04), [1, 0.97, 0.78, 1]),
+                part("TailLight" + tag, (side * (w / 2 - 0.16), top - 0.12, rear - 0.01), (0.2, 0.22, 0.04), [0.85, 0.06, 0.04, 1])]
+    return out
+
+
 def pickup_model(k, path, active, with_controller=True, extra_components=None):
     """A pickup: its body parts, four wheel holders of five styles each, a flag, and its customiser."""
     p = PICKUPS[k]
     radius, width = p["wheel"]
-    children = [part(n, c, s, col or p["colour"]) for n, c, s, col in p["parts"]]
+    children = raised_body(p)
     lists = {}
     for key, name, side, axle in WHEEL_SLOTS:
         z = p["axles"][axle]
@@ -116,6 +157,7 @@ def pickup_model(k, path, active, with_controller=True, extra_components=None):
         children.append(holder)
         lists[key + "_Wheels"] = ["%s/%s/Style%d" % (path, name, s) for s in range(5)]
     children.append(flag(p["flag"], path))
+    children += body_dressing(p)
     customiser = {"type": "ChangeWheels", "Vehicle": "PIckUp%d" % (k + 1), "Flag": path + "/Flag",
                   "Flag_Material": flag_material()}
     customiser.update(lists)

@@ -10,6 +10,7 @@
 
 #include "app/options.h"
 #include "app/setup.h"
+#include "game/ads/AdInspector.h"
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay.h"
 #include "game/missions/GamePlay1.h"
@@ -101,6 +102,18 @@ bool LoadFirstScene(engine::Engine& engine, int buildIndex) {
   return false;
 }
 
+// --level named a level the gameplay scene has no entry for: said once, and nothing is played.
+bool LevelKnown(const engine::Engine& engine, int level) {
+  size_t levels = 0;
+  if (const GamePlay* p = engine.FindFirst<GamePlay>()) levels = p->Level.size();
+  else if (const GamePlay1* p1 = engine.FindFirst<GamePlay1>()) levels = p1->Level.size();
+  else return true;
+  if (level >= 0 && size_t(level) < levels) return true;
+  std::fprintf(stderr, "haybarrow: there is no level %d in the %s build (levels 0 to %zu)\n", level,
+               engine.buildName().c_str(), levels - 1);
+  return false;
+}
+
 // What the bot demo watches of a level, whichever controller runs it.
 struct LevelView {
   const int* limit = nullptr;  // null: the scene has no level controller
@@ -127,10 +140,11 @@ int RunBotDemo(const app::Options& options) {
   app::Session session(engine, options);  // with --bot: the bot drives
   const double frame = 1.0 / 50;
   int finished = 0;
-  for (int level = options.level < 0 ? 0 : options.level; level <= 13; ++level) {
+  for (int level = options.level < 0 ? 0 : options.level; level <= (options.level < 0 ? 13 : options.level); ++level) {
     engine.prefs().SetInt(Keys::Level, level);
     engine.time.SetTimeScale(1);
     if (!LoadFirstScene(engine, Scenes::Gameplay)) return 1;
+    if (!LevelKnown(engine, level)) return 2;
     engine.RunFrame(frame);
     LevelView play = ViewLevel(engine);
     if (!play.limit) return 1;
@@ -153,12 +167,13 @@ int RunBotDemo(const app::Options& options) {
 }
 
 int RunHeadless(const app::Options& options) {
-  engine::Engine engine({options.assets, app::DataFolder(options), true, options.build});
+  engine::Engine engine({options.assets, app::DataFolder(options), options.logToStderr, options.build});
   if (!BuildKnown(engine)) return 2;
   app::Session session(engine, options);
   if (options.level >= 0) {
     engine.prefs().SetInt(Keys::Level, options.level);
     if (!LoadFirstScene(engine, Scenes::Gameplay)) return 1;
+    if (!LevelKnown(engine, options.level)) return 2;
   } else if (!LoadFirstScene(engine, Scenes::Start)) {
     return 1;
   }
@@ -190,7 +205,10 @@ int RunWindowed(const app::Options& options) {
   if (engine.activeSceneIndex() < 0 &&
       !engine.LoadSceneNow(options.level >= 0 ? Scenes::Gameplay : Scenes::Start))
     return 1;
-  return render::RunWindow(engine, console, transcript, options.window);
+  if (options.level >= 0 && engine.activeSceneIndex() == Scenes::Gameplay && !LevelKnown(engine, options.level)) return 2;
+  render::WindowOptions window = options.window;
+  window.inspector = [] { return AdInspector::Build(); };
+  return render::RunWindow(engine, console, transcript, window);
 }
 #endif
 

@@ -50,6 +50,7 @@ std::string Usage() {
          "window:\n"
          "  --size WxH          window size (default 1280x720)\n"
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
+         "  --inspector         start with the ad inspector panel up (F9 toggles)\n"
          "  --no-vsync          do not wait for the display\n"
          "  --max-fps N         frame-rate cap (default 60, 0: none)\n"
          "  --msaa N            samples per pixel (default 4; 0 on software GL)\n"
@@ -58,7 +59,10 @@ std::string Usage() {
          "  --screenshot FILE   with --frames: write a PNG of the last frame\n"
          "  --bench-frames N    run N frames uncapped and print the frame times\n"
          "  --render-scale S    draw the 3D scene at S (0.5 to 1) of the window's width and height;\n"
-         "                      by default the game picks it to keep 60 frames a second\n";
+         "                      by default the game picks it to keep 60 frames a second\n"
+         "  --input FILE        timed clicks, keys, screenshots and checks (\"FRAME click REF|X Y\",\n"
+         "                      \"FRAME key NAME\", \"FRAME shot FILE\", \"FRAME expect ...\"); ends with\n"
+         "                      'N passed, M failed' and exit 1 on a failure\n";
 }
 
 namespace {
@@ -116,6 +120,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return error = "--size needs WxH, each from 1 to " + std::to_string(kMaxWindowSide), false;
     } else if (a == "--fullscreen") {
       o.window.fullscreen = true;
+    } else if (a == "--inspector") {
+      o.window.inspectorOpen = true;
     } else if (a == "--no-vsync") {
       o.window.vsync = false;
     } else if (a == "--max-fps") {
@@ -143,6 +149,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       double scale = std::strtod(v.c_str(), &end);
       if (*end || !(scale >= 0.5 && scale <= 1)) return error = "--render-scale needs a share from 0.5 to 1", false;
       o.window.renderScale = float(scale);
+    } else if (a == "--input") {
+      if (!value(v)) return false;
+      o.window.input = v;
     } else if (a == "--bench-frames") {
       if (!value(v) || !ParseInt(v, o.window.benchFrames) || o.window.benchFrames < 1)
         return error = "--bench-frames needs N", false;

@@ -44,8 +44,6 @@ Session::Session(engine::Engine& engine, const Options& options)
       http_(net::HttpClient::Install(engine)),
       reload_(engine::SceneReload::Install(engine)),
       pads_(ui::PadNavigator::Install(engine)) {
-  // Start presses the pause button while the level runs and resume on the pause panel.
-  pads_->startOps = {"PauesGame", "ResumeGame"};
   http_->SetPaceFrames(options.headless);
   http_->SetLoopbackOnly(options.headless);
   if (options.bot) SetBotEnabled(engine, true);

@@ -1,5 +1,5 @@
 // The ad manager against the simulated SDK inside a real engine: reward delivery, the tier
-// hand-off events, and completions that arrive on the SDK's worker thread.
+// hand-off events, completions that arrive on the SDK's worker thread, and the ad inspector.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "game/ads/AdInspector.h"
 #include "game/ads/mediation/AdmobAdsManager.h"
 #include "game/ads/mediation/Constantss.h"
 #include "game/ads/mediation/HandOffEvent.h"
@@ -212,6 +213,63 @@ TEST_F(Manager, CompletionsForAManagerThatIsGoneAreDropped) {
   const size_t before = engine::Log::Count();
   Frames(20);
   for (const auto& line : engine::Log::Since(before)) EXPECT_EQ(line.text.find("GG >> "), std::string::npos) << line.text;
+}
+
+
+// --- the ad inspector over the running manager ---
+
+const ui::SheetRow* FindRow(const ui::Sheet& sheet, const std::string& section, const std::string& label) {
+  for (const auto& s : sheet.sections)
+    if (s.title == section)
+      for (const auto& row : s.rows)
+        if (row.label == label) return &row;
+  return nullptr;
+}
+
+TEST_F(Manager, TheInspectorsButtonsWriteTheUnitsFillSettingAndTheNextWalkShowsIt) {
+  const std::string high = manager().ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM;
+  ui::Sheet sheet = AdInspector::Build();
+  const ui::SheetRow* row = FindRow(sheet, "Interstitial", "High");
+  ASSERT_TRUE(row && row->button);
+  EXPECT_EQ(row->button->label, "no fill");
+  row->button->press();
+  EXPECT_EQ(sim().UnitFill(high), "off \"No fill.\"");
+
+  // The shown ad's close walks again from High, which finds no fill now: the Medium tier is current.
+  manager().ShowInterstitial();
+  ASSERT_TRUE(sim().Close());
+  Frames(10);
+  sheet = AdInspector::Build();
+  EXPECT_EQ(FindRow(sheet, "Interstitial", "tier")->value, "Medium");
+  EXPECT_EQ(FindRow(sheet, "Interstitial", "  High last")->value.rfind("no fill \"No fill.\" at ", 0), 0u);
+  EXPECT_TRUE(FindRow(sheet, "Interstitial", "  High last")->warning);
+  EXPECT_EQ(FindRow(sheet, "Interstitial", "  High loads")->value, "2 requested, 1 filled, 1 no fill, 1 shown");
+
+  ASSERT_EQ(FindRow(sheet, "Interstitial", "High")->button->label, "clear");
+  FindRow(sheet, "Interstitial", "High")->button->press();
+  EXPECT_EQ(sim().UnitFill(high), std::nullopt);
+  sheet = AdInspector::Build();
+  EXPECT_EQ(FindRow(sheet, "Interstitial", "  High fill"), nullptr);
+}
+
+TEST_F(Manager, TheInspectorSaysWhatIsMissingInsteadOfReadingIt) {
+  // No ad manager (a level opened on its own) and no network: the sheet says so, nothing is read.
+  AdmobAdsManager* kept = AdmobAdsManager::Instance;
+  AdmobAdsManager::Instance = nullptr;
+  const ui::Sheet withoutManager = AdInspector::Build();
+  AdmobAdsManager::Instance = kept;
+  const ui::SheetRow* state = FindRow(withoutManager, "Ad manager", "state");
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(state->warning);
+  EXPECT_EQ(FindRow(withoutManager, "Interstitial", "tier"), nullptr);
+
+  link_.reset();
+  const ui::Sheet withoutNetwork = AdInspector::Build();
+  EXPECT_NE(withoutNetwork.title.find("no ad network"), std::string::npos);
+  EXPECT_EQ(FindRow(withoutNetwork, "Consent", "network")->value, "not running");
+  EXPECT_FALSE(FindRow(withoutNetwork, "Interstitial", "High")->button) << "no button without a network to set";
+  EXPECT_FALSE(AdInspector::ForceNoFill(manager().ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM));
+  link_ = std::make_unique<adnet::EngineLink>(*eng_, /*headless=*/true);
 }
 
 }  // namespace

@@ -35,6 +35,18 @@ for seconds in nan inf "" 0x10 -1 1e300 5s; do
   expect fail "--seconds needs a number" --headless --seconds "$seconds"
 done
 expect 0 "ran 0.5 s of game" --headless --seconds 0.5 --data-dir "$work/data"
+# A level with no entry in the build's level scene is refused, not played as a failed level.
+expect fail "there is no level 99 in the main build \\(levels 0 to 13\\)" --headless --level 99 --seconds 0.1 --data-dir "$work/data"
+expect fail "there is no level 14 in the farm build" --headless --bot --build farm --level 14
+expect 0 "ran 0.1 s of game in scene 2" --headless --level 13 --seconds 0.1 --data-dir "$work/data"
+# Headless without --log says only how the run went: the developer log stays in its file.
+quiet=$(timeout 60 "$game" --headless --seconds 2 --data-dir "$work/data" 2>&1 < /dev/null)
+if [ "$(wc -l <<< "$quiet")" -ne 1 ] || ! grep -q "^ran 2.0 s of game in scene" <<< "$quiet"; then
+  echo "FAIL: haybarrow --headless printed more than its summary:"
+  head -n 5 <<< "$quiet"
+  failures=$((failures + 1))
+fi
+expect 0 "Loading the rewarded ad" --headless --log --seconds 1 --data-dir "$work/data"
 expect fail "holds no scenes/build.json" --headless --bot --assets /nonexistent
 expect fail "cannot use /dev/null as the data folder" --headless --seconds 0.1 --data-dir /dev/null
 expect fail "cannot use $work/file/data as the data folder" --headless --seconds 0.1 --data-dir "$work/file/data"

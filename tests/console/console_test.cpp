@@ -163,6 +163,19 @@ TEST_F(ConsoleTest, SetCallAndClickChangeTheGame) {
   EXPECT_EQ(console_->failed(), 0) << out;
 }
 
+TEST_F(ConsoleTest, HelpListsTheWordsAndWhatTheLoadedSceneHolds) {
+  std::string words = Run("help\n");
+  EXPECT_NE(words.find("commands: "), std::string::npos) << words;
+  for (const char* word : {" seed", " load", " click", " wait"}) EXPECT_NE(words.find(word), std::string::npos) << word;
+  EXPECT_NE(words.find("expectations (expect WORD ...):"), std::string::npos) << words;
+  for (const char* word : {" timescale", " visible", " log.count"}) EXPECT_NE(words.find(word), std::string::npos) << word;
+  std::string objects = Run("load 0\nhelp objects\n");
+  EXPECT_NE(objects.find("  Probe  /"), std::string::npos) << objects;
+  EXPECT_NE(objects.find("  /Canvas/Go\n"), std::string::npos) << "a button, by its path: " << objects;
+  EXPECT_NE(Run("help me\n").find("FAIL 1: help me: "), std::string::npos);
+  EXPECT_EQ(console_->failed(), 1);
+}
+
 TEST_F(ConsoleTest, CommandsThatCannotRunFailAndTheScriptGoesOn) {
   struct Case {
     const char* line;

@@ -223,7 +223,7 @@ TEST_F(Http, AbandonedRequestsAreCancelledWithTheirSequence) {
 
 TEST_F(Http, TheServerCountsAndDelaysEachPath) {
   server_.Set("/a", Body("A"));
-  server_.SetDelay("/a", 0.3);
+  server_.SetDelay("/a", 1.5);  // long enough that /b answers first even on a loaded machine
   auto t = client_->Start(Url("/a"), net::BodyKind::Text);
   auto u = client_->Start(Url("/b"), net::BodyKind::Text);
   Await(u);

@@ -311,6 +311,49 @@ TEST(Trigger, StaticCollidersAndTheBodysOwnTriggersAreNotReported) {
   EXPECT_EQ(bedProbe->enters, 0);
 }
 
+// A trigger volume without a body is moved by whatever moves its object or an ancestor.
+struct MoveCase {
+  const char* name;
+  Vec3 holderAt, gateAt;  // the gate starts as the holder's child, 10 m from the ball
+  std::function<void(GameObject* holder, GameObject* gate)> move;  // onto the ball
+};
+
+class StaticVolumeMoves : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(StaticVolumeMoves, AndIsEnteredWhereItNowIs) {
+  TestEngine t;
+  Ground(t.engine());
+  Ball(t.engine(), {0, 0.5f, 0});
+  GameObject* holder = t.engine().CreateObject("Holder");
+  holder->transform.localPosition = GetParam().holderAt;
+  GameObject* gate = Box(t.engine(), "Gate", GetParam().gateAt, {4, 2, 4}, true);
+  gate->SetParent(holder);
+  auto* probe = gate->AddComponent<Probe>();
+  t.Run(5);
+  ASSERT_EQ(probe->enters, 0);
+  GetParam().move(holder, gate);
+  t.Run(2);
+  EXPECT_EQ(probe->enters, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, StaticVolumeMoves,
+    testing::Values(
+        MoveCase{"ItsOwnPosition", {0, 0, 0}, {10, 1, 0}, [](GameObject*, GameObject* g) { g->transform.SetPosition({0, 1, 0}); }},
+        MoveCase{"ItsOwnLocalPosition", {5, 0, 0}, {10, 1, 0},
+                 [](GameObject*, GameObject* g) { g->transform.SetLocalPosition({-5, 1, 0}); }},
+        MoveCase{"TheHoldersPosition", {5, 0, 0}, {10, 1, 0}, [](GameObject* h, GameObject*) { h->transform.SetPosition({-5, 0, 0}); }},
+        MoveCase{"TheHoldersTurn", {5, 0, 0}, {10, 1, 0}, [](GameObject* h, GameObject*) { h->transform.Rotate({0, 180, 0}); }},
+        // The counting follows the gate to its new holder, and leaves the old one.
+        MoveCase{"ANewHolderMoved", {5, 0, 0}, {10, 1, 0},
+                 [](GameObject* h, GameObject* g) {
+                   GameObject* other = h->engine().CreateObject("Other");
+                   g->SetParent(other);
+                   h->transform.SetPosition({-100, 0, 0});
+                   other->transform.SetPosition({-10, 0, 0});
+                 }}),
+    [](const testing::TestParamInfo<MoveCase>& p) { return std::string(p.param.name); });
+
 // --- hiding, removing and disabling end contacts ---------------------------------------------
 
 struct EndCase {

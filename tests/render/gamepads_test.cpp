@@ -125,14 +125,13 @@ TEST_F(GamepadsTest, ControllerEventsMoveTheFocusAndPressPanelButtons) {
   ASSERT_TRUE(eng_);
   pads_ = std::make_unique<render::Gamepads>(*eng_);
   auto navigator = ui::PadNavigator::Install(*eng_);
-  navigator->startOps = {"PauesGame"};
   std::vector<std::string> clicks;
   for (const char* name : {"/Canvas/Pause", "/Canvas/Panel/Left", "/Canvas/Panel/Right"}) {
     engine::Button* b = eng_->FindPath(name)->GetComponent<engine::Button>();
     b->onClick.AddListener([&clicks, name] { clicks.push_back(name); });
   }
   engine::Button* pause = eng_->FindPath("/Canvas/Pause")->GetComponent<engine::Button>();
-  pause->onClick.persistent.push_back({nullptr, "PauseGame", "PauesGame", {}});  // what Start looks for
+  pause->keys = "Escape P";  // Start presses what Escape presses
   pause->onClick.AddListener([this] { eng_->FindPath("/Canvas/Panel")->SetActive(true); });
   auto press = [&](SDL_GameControllerButton button) {
     Button(button, true);
@@ -148,7 +147,7 @@ TEST_F(GamepadsTest, ControllerEventsMoveTheFocusAndPressPanelButtons) {
   press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
   press(SDL_CONTROLLER_BUTTON_A);
   EXPECT_EQ(clicks.back(), "/Canvas/Panel/Right");
-  press(SDL_CONTROLLER_BUTTON_START);  // the panel has no pause button: Start presses nothing
+  press(SDL_CONTROLLER_BUTTON_START);  // the panel covers the HUD and binds no Escape: nothing
   EXPECT_EQ(clicks.size(), 2u);
   eng_->FindPath("/Canvas/Panel")->SetActive(false);
   press(SDL_CONTROLLER_BUTTON_START);

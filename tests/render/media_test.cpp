@@ -221,23 +221,88 @@ TEST(LineEditor, EditsByCharacterAndRemembersLines) {
 }
 
 TEST(BannerRect, RealSizesInDpAtTheirPositions) {
-  const engine::Vec2 screen{1280, 720};  // 2 pixels per dp
+  // One UI scale: a dp is a unit of the game's 1280x720 canvases, 1 pixel at 1280x720.
+  const engine::Vec2 screen{1280, 720};
   struct Case {
     adnet::AdSize size;
     adnet::AdPosition position;
-    render::Rect rect;
+    ui::Rect rect;
   } cases[] = {
-      {adnet::AdSize::Banner(), adnet::AdPosition::Top, {{320, 620}, {640, 100}}},
-      {adnet::AdSize::Banner(), adnet::AdPosition::BottomRight, {{640, 0}, {640, 100}}},
-      {adnet::AdSize::MediumRectangle(), adnet::AdPosition::BottomLeft, {{0, 0}, {600, 500}}},
-      {adnet::AdSize::MediumRectangle(), adnet::AdPosition::Center, {{340, 110}, {600, 500}}},
-      {adnet::AdSize{adnet::AdSize::Kind::Adaptive, 360, 56}, adnet::AdPosition::Top, {{0, 608}, {1280, 112}}},
+      {adnet::AdSize::Banner(), adnet::AdPosition::Top, {{480, 670}, {320, 50}}},
+      {adnet::AdSize::Banner(), adnet::AdPosition::BottomRight, {{960, 0}, {320, 50}}},
+      {adnet::AdSize::MediumRectangle(), adnet::AdPosition::BottomLeft, {{0, 0}, {300, 250}}},
+      {adnet::AdSize::MediumRectangle(), adnet::AdPosition::Center, {{490, 235}, {300, 250}}},
+      {adnet::AdSize{adnet::AdSize::Kind::Adaptive, 360, 56}, adnet::AdPosition::Top, {{0, 664}, {1280, 56}}},
   };
   for (const Case& c : cases) {
-    render::Rect r = render::BannerRect(c.size, c.position, screen);
+    ui::Rect r = render::BannerRect(c.size, c.position, screen);
     EXPECT_EQ(r.min, c.rect.min) << int(c.position);
     EXPECT_EQ(r.size, c.rect.size) << int(c.position);
   }
+}
+
+TEST(BannerRect, KeepsItsSizeNextToTheCanvasesAtAnyWindowSize) {
+  // A banner and a canvas made for 1280x720 scale alike, so a layout that keeps clear of it at one
+  // window size keeps clear at every other.
+  for (engine::Vec2 screen : {engine::Vec2{800, 600}, engine::Vec2{1920, 1080}, engine::Vec2{1024, 768}}) {
+    ui::Rect r = render::BannerRect(adnet::AdSize::MediumRectangle(), adnet::AdPosition::BottomLeft, screen);
+    float canvas = ui::CanvasScale(screen, {1280, 720});
+    EXPECT_FLOAT_EQ(r.size.x, 300 * canvas) << screen.x;
+    EXPECT_FLOAT_EQ(r.size.y, 250 * canvas) << screen.x;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A banner on screen takes its own pointers: a tap on it is the network's banner click on that
+// very view, and never a press of what lies under it.
+TEST(AdOverlayBanners, ATapOnABannerIsItsClickAndIsTakenFromTheGame) {
+  adnet::Simulator sim;
+  std::vector<std::string> clicks;
+  auto make = [&](const std::string& unit, adnet::AdSize size, adnet::AdPosition position, const std::string& tag) {
+    auto view = adnet::BannerView::Create(unit, size, position);
+    view->OnAdClicked += [&clicks, tag] { clicks.push_back(tag); };
+    return view;
+  };
+  auto medium = make("medium", adnet::AdSize::MediumRectangle(), adnet::AdPosition::BottomLeft, "medium shown");
+  auto adaptive = make("adaptive", adnet::AdSize{adnet::AdSize::Kind::Adaptive, 360, 56}, adnet::AdPosition::Top, "adaptive");
+  // A later, hidden view of the same unit: the tap belongs to the one on screen, not the latest.
+  auto hidden = make("medium", adnet::AdSize::MediumRectangle(), adnet::AdPosition::BottomLeft, "medium hidden");
+  hidden->Hide();
+  render::AdOverlay overlay;
+  overlay.Update(0);
+  const engine::Vec2 screen{1280, 720};
+  ASSERT_EQ(overlay.BannerRects(screen).size(), 2u);
+
+  struct Case {
+    const char* what;
+    engine::Vec2 down, up;
+    bool taken;  // the press is the banner's, not the game's
+    std::vector<std::string> clicks;
+  } cases[] = {
+      {"tapped on the medium rectangle", {150, 100}, {160, 110}, true, {"medium shown"}},
+      {"tapped on the top banner", {640, 700}, {640, 700}, true, {"adaptive"}},
+      {"pressed on a banner, slid off it", {150, 100}, {640, 360}, true, {}},
+      {"off every banner", {640, 360}, {640, 360}, false, {}},
+      {"just right of the medium rectangle", {301, 100}, {301, 100}, false, {}},
+  };
+  for (const Case& c : cases) {
+    clicks.clear();
+    EXPECT_EQ(overlay.PressBanner(1, c.down, screen), c.taken) << c.what;
+    EXPECT_EQ(overlay.DragBanner(1), c.taken) << c.what;
+    EXPECT_EQ(overlay.ReleaseBanner(1, c.up, screen), c.taken) << c.what;
+    EXPECT_EQ(clicks, c.clicks) << c.what;
+  }
+
+  // At another window size the banner keeps its place under the same scale.
+  clicks.clear();
+  const engine::Vec2 small{800, 600};
+  EXPECT_TRUE(overlay.PressBanner(2, {200, 170}, small));
+  EXPECT_TRUE(overlay.ReleaseBanner(2, {200, 170}, small));
+  EXPECT_EQ(clicks, std::vector<std::string>{"medium shown"});
+  EXPECT_FALSE(overlay.PressBanner(2, {230, 190}, small)) << "past 300x250 dp at 0.72 pixels a dp";
 }
 
 }  // namespace

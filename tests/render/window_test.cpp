@@ -15,6 +15,7 @@
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/render/inspector_overlay.h"
 #include "platform/render/textures.h"
 #include "platform/render/window.h"
 #include "platform/physics/physics_types.h"
@@ -320,6 +321,51 @@ TEST_F(WindowTest, MouseKeyboardAndConsoleReachTheGame) {
   EXPECT_EQ(engine->prefs().GetInt("Seen"), 7);
   ASSERT_FALSE(transcript.lines().empty());
   EXPECT_EQ(transcript.lines().front(), "> prefs.int Seen 7");
+}
+
+TEST_F(WindowTest, F9ShowsTheInspectorWhoseButtonsTakeThePointerFromTheGame) {
+  auto engine = folder_->Load();
+  ASSERT_TRUE(engine);
+  int clicks = 0, presses = 0;
+  engine->FindPath("/Canvas/Play")->GetComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+  auto source = [&presses] {
+    return ui::Sheet{"Inspector", {{"Unit", {{"unit-1", "filled", false, ui::SheetButton{"no fill", [&presses] { ++presses; }}}}}}};
+  };
+  const engine::Vec2 screen{640, 360};
+  const ui::SheetLayout layout = ui::LayOutSheet(source(), screen, render::InspectorOverlay::LineHeight(screen));
+  ASSERT_EQ(layout.lines.size(), 2u);
+  ASSERT_TRUE(layout.lines[1].button);
+  const engine::Vec2 at = layout.lines[1].button->center();
+  const int x = int(at.x), y = int(screen.y - at.y);  // SDL counts from the top
+  Person person({
+      [] { PushKey(SDL_SCANCODE_F9, true); },
+      [=] { PushMouse(SDL_MOUSEBUTTONDOWN, x, y); },
+      [=] { PushMouse(SDL_MOUSEBUTTONUP, x, y); },
+      [] { PushMouse(SDL_MOUSEBUTTONDOWN, 320, 327); },  // the game's button under the panel: nothing
+      [] { PushMouse(SDL_MOUSEBUTTONUP, 320, 327); },
+      [] {
+        PushKey(SDL_SCANCODE_F9, false);
+        PushKey(SDL_SCANCODE_F9, true);
+      },
+      [] { PushMouse(SDL_MOUSEBUTTONDOWN, 320, 327); },
+      [] { PushMouse(SDL_MOUSEBUTTONUP, 320, 327); },
+      [] {},
+  });
+  engine->AddHook(&person);
+  render::ConsoleTranscript transcript;
+  console::Console console(*engine, transcript.stream());
+  render::WindowOptions options;
+  options.width = int(screen.x);
+  options.height = int(screen.y);
+  options.msaa = 0;
+  options.maxFps = 0;
+  options.frames = 10;
+  options.fixedDelta = 0.02;
+  options.inspector = source;
+  ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
+  engine->RemoveHook(&person);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(clicks, 1) << "only the click after F9 closed the panel reaches the game";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowTest, ::testing::Values(std::pair{640, 360}, std::pair{1024, 768}),

@@ -1,6 +1,8 @@
 // Pointers on the widgets: touches and their phases, button clicks, slider drags, hit tests.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/layout.h"
 #include "platform/ui/touch.h"
 #include "platform/ui/ui_input.h"
@@ -166,6 +168,70 @@ TEST_F(UiPointerTest, HitTestFindsTheTopmostPointerTarget) {
     EXPECT_EQ(hit < 0 ? std::string("nothing") : nodes_[size_t(hit)].object->name,
               c.object ? c.object : "nothing");
   }
+}
+
+// A pause button under a modal panel, whose card holds a resume button; both answer Escape.
+const char* kModal = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}],
+   "children": [
+     {"name": "Pause", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "anchoredPosition": [60, -40],
+         "sizeDelta": [100, 60]}, {"type": "Image"}, {"type": "Button", "keys": "Escape P"}]},
+     {"name": "Panel", "components": [
+        {"type": "RectTransform", "sizeDelta": [600, 400]}, {"type": "Image", "modal": true}],
+      "children": [
+        {"name": "Resume", "components": [
+           {"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button", "keys": "escape Return"}],
+         "children": [{"name": "Label", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+           {"type": "Text", "text": "RESUME"}]}]}]}]}
+]})";
+
+TEST(ModalPanel, TakesEveryPointerAndKeyFromWhatIsBehindIt) {
+  ui_test::SceneFolder folder{kModal};
+  std::unique_ptr<engine::Engine> engine = folder.Load();
+  ASSERT_TRUE(engine);
+  std::vector<std::string> clicks;
+  for (const char* path : {"/Canvas/Pause", "/Canvas/Panel/Resume"})
+    engine->FindPath(path)->GetComponent<engine::Button>()->onClick.AddListener([&clicks, path] { clicks.push_back(path); });
+  auto press = [&](Vec2 p) {
+    std::vector<ui::UiNode> nodes = ui::LayoutUi(*engine, {1280, 720});
+    ui::UiPointer pointer;
+    pointer.Press(1, p, nodes);
+    pointer.Release(1, p, nodes);
+  };
+  auto key = [&](const char* name) {
+    std::vector<ui::UiNode> nodes = ui::LayoutUi(*engine, {1280, 720});
+    engine::Button* b = ui::ButtonForKey(nodes, name);
+    if (b) b->Click();
+  };
+  const Vec2 pause{60, 680}, resume{640, 360}, backdrop{1200, 100};
+  struct Case {
+    const char* what;
+    bool panelShown;
+    std::function<void()> act;
+    std::vector<std::string> clicks;
+  } cases[] = {
+      {"the pause button under the panel's backdrop", true, [&] { press(pause); }, {}},
+      {"the dimmed screen round the card", true, [&] { press(backdrop); }, {}},
+      {"the card's own button", true, [&] { press(resume); }, {"/Canvas/Panel/Resume"}},
+      {"Escape while the panel shows: the card's button", true, [&] { key("Escape"); }, {"/Canvas/Panel/Resume"}},
+      {"P is bound only to the button behind the panel", true, [&] { key("P"); }, {}},
+      {"the pause button once the panel is gone", false, [&] { press(pause); }, {"/Canvas/Pause"}},
+      {"Escape once the panel is gone", false, [&] { key("ESCAPE"); }, {"/Canvas/Pause"}},
+      {"a key bound to nothing", false, [&] { key("Q"); }, {}},
+  };
+  for (const Case& c : cases) {
+    engine->FindPath("/Canvas/Panel")->SetActive(c.panelShown);
+    clicks.clear();
+    c.act();
+    EXPECT_EQ(clicks, c.clicks) << c.what;
+  }
+  engine->FindPath("/Canvas/Panel")->SetActive(true);
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(*engine, {1280, 720});
+  int hit = ui::HitTest(nodes, backdrop);
+  ASSERT_GE(hit, 0);
+  EXPECT_EQ(nodes[size_t(hit)].object->name, "Panel") << "the panel's node takes it";
 }
 
 }  // namespace

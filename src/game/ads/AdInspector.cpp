@@ -40,16 +40,13 @@ std::string OnOff(bool b) { return b ? "on" : "off"; }
 void AddUnitRows(std::vector<ui::SheetRow>& rows, const std::string& label, const std::string& unit, const Units& units,
                  adnet::Simulator* sim) {
   ui::SheetRow row{label, unit.empty() ? std::string("(no unit id)") : unit, false, {}};
+  const std::optional<std::string> fill = sim && !unit.empty() ? sim->UnitFill(unit) : std::nullopt;
   if (sim && !unit.empty()) {
-    if (auto fill = sim->UnitFill(unit)) {
-      row.value += "  fill " + *fill;
-      row.warning = *fill != "on";
-      row.button = ui::SheetButton{"clear", [unit] { AdInspector::ClearFill(unit); }};
-    } else {
-      row.button = ui::SheetButton{"no fill", [unit] { AdInspector::ForceNoFill(unit); }};
-    }
+    if (fill) row.button = ui::SheetButton{"clear", [unit] { AdInspector::ClearFill(unit); }};
+    else row.button = ui::SheetButton{"no fill", [unit] { AdInspector::ForceNoFill(unit); }};
   }
   rows.push_back(std::move(row));
+  if (fill) rows.push_back({"  " + label + " fill", *fill + " (its own setting)", *fill != "on", {}});
   auto found = units.find(unit);
   if (unit.empty() || found == units.end()) return;
   const adnet::UnitRecord& r = found->second;

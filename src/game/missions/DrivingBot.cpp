@@ -16,10 +16,10 @@
 namespace {
 
 using engine::GameObject;
+using engine::kPi;
 using engine::Vec3;
 
 constexpr const char* kBotObject = "DrivingBot";
-constexpr float kPi = 3.14159265f;
 
 // The button on PANEL whose click closes the instructions.
 engine::Button* InstExitButton(GameObject& panel) {

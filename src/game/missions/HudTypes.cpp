@@ -6,6 +6,8 @@
 #include "game/missions/GamePlay1.h"
 #include "game/missions/LevelFail.h"
 #include "game/missions/Speedometer.h"
+#include "game/missions/WaterSplash.h"
+#include "game/missions/WaterSurface.h"
 
 void RegisterHudTypes(engine::Registry& r) {
   r.Register<Speedometer>("Speedometer", [](engine::TypeBuilder<Speedometer>& t) {
@@ -34,5 +36,17 @@ void RegisterHudTypes(engine::Registry& r) {
         .Field("WaterText", &FailReason::WaterText)
         .Field("DroppedText", &FailReason::DroppedText)
         .State("cause", &FailReason::cause);
+  });
+  r.Register<WaterSurface>("WaterSurface", [](engine::TypeBuilder<WaterSurface>& t) {
+    t.Field("flow", &WaterSurface::flow).Field("swell", &WaterSurface::swell).Field("swellSeconds", &WaterSurface::swellSeconds);
+  });
+  r.Register<WaterSplash>("WaterSplash", [](engine::TypeBuilder<WaterSplash>& t) {
+    t.Field("Splash", &WaterSplash::Splash)
+        .Field("Surface", &WaterSplash::Surface)
+        .Field("throwSpeed", &WaterSplash::throwSpeed)
+        .Field("spread", &WaterSplash::spread)
+        .Field("seconds", &WaterSplash::seconds)
+        .State("splashes", &WaterSplash::splashes)
+        .State("splashLeft", &WaterSplash::splashLeft);
   });
 }

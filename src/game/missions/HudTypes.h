@@ -1,4 +1,5 @@
-// Reflection registration of the HUD's own components: speedometer, checkpoint flash, failure reason.
+// Reflection registration of our own HUD and world components: speedometer, checkpoint flash,
+// failure reason, the moving water surface and its splash.
 #pragma once
 #include "platform/engine/reflect.h"
 

@@ -3,8 +3,12 @@
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay.h"
 #include "game/missions/GamePlay1.h"
+#include "game/missions/ControlModeHud.h"
+#include "game/missions/LevelBanners.h"
 #include "game/missions/HudTypes.h"
+#include "game/missions/KeysLine.h"
 #include "game/missions/PauseGame.h"
+#include "game/missions/PauseKeeper.h"
 #include "game/missions/PropTypes.h"
 #include "game/missions/TowHitch.h"
 #include "game/missions/TractorChoice.h"
@@ -12,6 +16,16 @@
 #include "game/missions/TrolleyTipper.h"
 
 void RegisterMissionTypes(engine::Registry& r) {
+  r.Register<KeysLine>("KeysLine", [](engine::TypeBuilder<KeysLine>& t) {
+    t.Field("keys", &KeysLine::keys).Field("pad", &KeysLine::pad);
+  });
+  r.Register<ControlModeHud>("ControlModeHud", [](engine::TypeBuilder<ControlModeHud>& t) {
+    t.Field("Wheel", &ControlModeHud::Wheel).Field("Tilt", &ControlModeHud::Tilt).Field("Arrows", &ControlModeHud::Arrows);
+  });
+  r.Register<LevelBanners>("LevelBanners", [](engine::TypeBuilder<LevelBanners>&) {});
+  r.Register<PauseKeeper>("PauseKeeper", [](engine::TypeBuilder<PauseKeeper>& t) {
+    t.Field("Paused", &PauseKeeper::Paused).Op("KeepPaused", &PauseKeeper::KeepPaused);
+  });
   RegisterHudTypes(r);
   r.Register<PauseGame>("PauseGame", [](engine::TypeBuilder<PauseGame>& t) {
     t.Field("Paused", &PauseGame::Paused)

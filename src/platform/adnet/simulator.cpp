@@ -243,6 +243,24 @@ Result Simulator::BannerClick(std::string_view unit) {
   return Result::Ok();
 }
 
+Result Simulator::ClickVisibleBanner(size_t index) {
+  std::shared_ptr<BannerView> view;
+  {
+    std::lock_guard lock(core_->mutex);
+    size_t k = 0;
+    for (const auto& v : core_->banners) {
+      if (!v->visible_ || v->destroyed_) continue;
+      if (k++ == index) {
+        view = v;
+        break;
+      }
+    }
+  }
+  if (!view) return Result::Fail("no banner " + std::to_string(index) + " is on screen");
+  view->OnAdClicked.Raise();
+  return Result::Ok();
+}
+
 Result Simulator::BannerClose(std::string_view unit) {
   std::shared_ptr<BannerView> view;
   std::string why;

@@ -150,6 +150,8 @@ class Simulator {
   Result BannerFail(std::string_view unit, std::string error);
   Result BannerClick(std::string_view unit);
   Result BannerClose(std::string_view unit);
+  // The user taps banner INDEX of Screen().banners (the view itself, not the latest of its unit).
+  Result ClickVisibleBanner(size_t index);
   // consent STATUS [form on|off]: the answer to later consent updates; without FORM, a form
   // is available exactly when STATUS is Required.
   void SetConsent(ConsentStatus status, std::optional<bool> formAvailable = std::nullopt);

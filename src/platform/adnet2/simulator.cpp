@@ -97,6 +97,17 @@ Result Simulator::Click() {
   return Result::Ok();
 }
 
+Result Simulator::BannerClick() {
+  std::function<void()> clicked;
+  {
+    std::lock_guard lock(core_->mutex);
+    if (!core_->bannerVisible) return Result::Fail("no secondary banner is on screen");
+    clicked = core_->bannerOptions.clickCallback;
+  }
+  if (clicked) clicked();
+  return Result::Ok();
+}
+
 void Simulator::Mark() {
   std::lock_guard lock(core_->mutex);
   core_->loads.clear();

@@ -99,6 +99,8 @@ class Simulator {
   Result Complete(ShowCompletionState state);
   // click: the user clicks the placement on screen.
   Result Click();
+  // The user taps the banner on screen: its click callback runs.
+  Result BannerClick();
 
   // --- expectations ---
   void Mark();

@@ -32,6 +32,33 @@ std::string ValueText(const Line& l, size_t first) {
 }  // namespace
 
 void Console::AddBuiltins() {
+  // help: the words; help objects: what a script can name in the scenes now loaded.
+  AddCommand("help", [this](const Line& l) {
+    if (l.words.size() == 1) {
+      out_ << "commands:";
+      for (const auto& [word, handler] : commands_) out_ << " " << word;
+      out_ << "\nexpectations (expect WORD ...):";
+      for (const auto& [word, handler] : expectations_) out_ << " " << word;
+      out_ << "\n(docs/console.md says what each does; help objects lists the loaded scenes' buttons and components)\n";
+      return Outcome::Done();
+    }
+    if (l.words.size() != 2 || l.words[1] != "objects") return Usage("help [objects]");
+    std::map<std::string, std::string> firstOfType;  // a component type and the object carrying its first one
+    std::vector<std::string> buttons;
+    for (engine::Component* c : engine_.AllComponents()) {
+      const engine::TypeInfo* type = c->type();
+      if (!type) continue;
+      firstOfType.emplace(type->name, c->gameObject()->Path());
+      if (type->name == "Button" || type->name == "Slider")
+        buttons.push_back(c->gameObject()->Path() + (c->gameObject()->activeInHierarchy() ? "" : "  (hidden)"));
+    }
+    out_ << "components, each with an object that carries one:\n";
+    for (const auto& [type, path] : firstOfType) out_ << "  " << type << "  " << path << "\n";
+    out_ << "buttons and sliders (click REF, slide REF V):\n";
+    for (const std::string& b : buttons) out_ << "  " << b << "\n";
+    return Outcome::Done();
+  });
+
   AddCommand("seed", [this](const Line& l) {
     double n;
     if (l.words.size() != 2 || !ParseNumber(l.words[1], n) || !(std::fabs(n) < 9e18)) return Usage("seed N");
@@ -213,6 +240,7 @@ void Console::AddBuiltins() {
         std::fabs(x) > FLT_MAX || std::fabs(y) > FLT_MAX || std::fabs(dx) > FLT_MAX || std::fabs(dy) > FLT_MAX)
       return Usage("touch X Y DX DY [N] (N up to " + std::to_string(int(kMaxTouches)) + ")");
     engine_.input.touches.clear();
+    engine_.input.gamepad.inUse = false;  // the player's hands are on the screen now
     for (int i = 0; i < int(n); ++i)
       engine_.input.touches.push_back(
           {i, {float(x), float(y)}, {float(dx), float(dy)}, engine::TouchPhase::Moved});
@@ -223,6 +251,7 @@ void Console::AddBuiltins() {
     int code = l.words.size() == 3 ? engine::keys::ByName(l.words[1]) : -1;
     if (code < 0 || !ParseBool(l.words[2], down)) return Usage("key " + engine::keys::Names() + " on|off");
     engine_.input.SetKey(code, down);
+    engine_.input.gamepad.inUse = false;  // and on the keyboard
     return Outcome::Done();
   });
   AddCommand("overui", [this](const Line& l) {

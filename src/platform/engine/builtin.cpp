@@ -1,3 +1,4 @@
+// The built-in components' behaviour (sound sources playing) and their registration.
 #include "platform/engine/builtin.h"
 
 #include "platform/engine/engine.h"

@@ -4,7 +4,12 @@
 // visible and enabled; Start before its first update; Update every frame, FixedUpdate every
 // physics step, LateUpdate after the timed sequences; OnDisable, OnDestroy. Trigger,
 // collision and application-pause callbacks reach every component of the objects involved.
+//
+// The engine's per-frame walks visit only components whose type has its own Update,
+// FixedUpdate or LateUpdate: the base versions tell the engine, the first time one runs,
+// that the type has none, and the walks pass that type by from then on.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,9 +38,9 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  virtual void Update();
+  virtual void FixedUpdate();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(GameObject& /*other*/) {}
@@ -56,7 +61,14 @@ class Component {
   friend class Engine;
   friend class SceneLoader;
   friend class GameObject;
+  enum Walk : uint8_t { kUpdateWalk = 1, kFixedUpdateWalk = 2, kLateUpdateWalk = 4 };
+  // The base callback of WALK ran: this type has none of its own.
+  void LacksCallback(Walk walk);
+
   GameObject* object_ = nullptr;
+  uint8_t* typeLacks_ = nullptr;  // the walks this component's type has no callback for (kept by the engine)
+  uint64_t serial_ = 0;           // order of registration with the engine: the order of every walk
+  bool queuedForStart_ = false;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -1,3 +1,4 @@
+// The awaitables of timed sequences: each tells the scheduler what its sequence waits for.
 #include "platform/engine/coroutine.h"
 
 #include <exception>
@@ -20,9 +21,9 @@ void Co::promise_type::unhandled_exception() {
 
 bool Co::await_suspend(Handle waiter) {
   Sequence* parent = waiter.promise().sequence;
-  SequenceRef child = parent->engine->StartSequence(parent->owner, std::move(*this));
+  SequenceRef child = parent->sequencer->Start(parent->owner, std::move(*this));
   if (!child.running()) return false;  // ended within its first steps: go straight on
-  parent->engine->SetWait(parent, WaitKind::Sequence, 0, child.id());
+  parent->sequencer->SetWait(parent, WaitKind::Sequence, 0, child.id());
   return true;
 }
 
@@ -30,27 +31,27 @@ bool SequenceRef::running() const { return engine_ && engine_->SequenceRunning(i
 
 void SequenceRef::await_suspend(Co::Handle waiter) const {
   Sequence* s = waiter.promise().sequence;
-  s->engine->SetWait(s, WaitKind::Sequence, 0, id_);
+  s->sequencer->SetWait(s, WaitKind::Sequence, 0, id_);
 }
 
 void WaitForSeconds::await_suspend(Co::Handle h) const {
   Sequence* s = h.promise().sequence;
-  s->engine->SetWait(s, WaitKind::GameTime, s->engine->time.time() + double(seconds));
+  s->sequencer->SetWait(s, WaitKind::GameTime, s->engine->time.time() + double(seconds));
 }
 
 void WaitForSecondsRealtime::await_suspend(Co::Handle h) const {
   Sequence* s = h.promise().sequence;
-  s->engine->SetWait(s, WaitKind::RealTime, s->engine->time.realtimeSinceStartup() + double(seconds));
+  s->sequencer->SetWait(s, WaitKind::RealTime, s->engine->time.realtimeSinceStartup() + double(seconds));
 }
 
 void NextFrame::await_suspend(Co::Handle h) const {
   Sequence* s = h.promise().sequence;
-  s->engine->SetWait(s, WaitKind::NextFrame);
+  s->sequencer->SetWait(s, WaitKind::NextFrame);
 }
 
 void WaitUntil::await_suspend(Co::Handle h) const {
   Sequence* s = h.promise().sequence;
-  s->engine->SetWait(s, WaitKind::Until, 0, 0, condition);
+  s->sequencer->SetWait(s, WaitKind::Until, 0, 0, condition);
 }
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+// The engine: build lists and scene loads, objects and the component lifecycle, the frame.
 #include "platform/engine/engine.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
-// Waits are given in float seconds: 0.1f is 0.1000000015, which fifty-odd frames of 0.02 s must still reach.
-constexpr double kTimeEpsilon = 1e-6;
 
 }  // namespace
 
@@ -24,6 +23,7 @@ Engine* Engine::Current() { return g_current; }
 
 Engine::Engine(Options options) : options_(std::move(options)) {
   g_current = this;
+  sequencer_ = std::make_unique<Sequencer>(*this);
   app.dataPath_ = options_.dataPath;
   std::error_code ec;
   std::filesystem::create_directories(options_.dataPath, ec);
@@ -39,9 +39,7 @@ Engine::~Engine() {
   for (auto& k : kept_) DestroyTree(k.get());
   kept_.clear();
   graveyard_.clear();
-  for (auto& s : sequences_)
-    if (s->handle) s->handle.destroy();
-  sequences_.clear();
+  sequencer_.reset();
   prefs_->Commit();
   Log::SetFile({});
   if (g_current == this) g_current = nullptr;
@@ -177,6 +175,7 @@ void Engine::UnloadScene(const std::vector<std::unique_ptr<GameObject>>* incomin
       });
   ForgetReferences(holders, gone);
   std::erase_if(live_, [](Component* c) { return c->destroyed_; });
+  PruneWalks();
   toRemove_.clear();
   componentsToRemove_.clear();
   roots_.clear();
@@ -191,7 +190,13 @@ void Engine::Attach(GameObject* root) {
   if (root->activeInHierarchy()) BecameVisible(root);
 }
 
-void Engine::RegisterComponent(Component* c) { live_.push_back(c); }
+void Engine::RegisterComponent(Component* c) {
+  c->serial_ = nextSerial_++;
+  c->typeLacks_ = &typeLacks_[std::type_index(typeid(*c))];
+  live_.push_back(c);
+  for (Walk* walk : {&updates_, &fixedUpdates_, &lateUpdates_})
+    if (!(*c->typeLacks_ & walk->kind)) walk->members.push_back(c);
+}
 
 void Engine::ForEachInTree(GameObject* root, const std::function<void(GameObject*)>& fn) {
   fn(root);
@@ -274,8 +279,26 @@ void Engine::AwakeAndEnable(Component* c) {
   }
   if (c->enabled_ && !c->activeAndEnabled_ && !c->destroyed_ && c->object_->activeInHierarchy()) {
     c->activeAndEnabled_ = true;
+    QueueStart(c);
     c->OnEnable();
   }
+}
+
+void Engine::QueueStart(Component* c) {
+  if (c->started_ || c->queuedForStart_) return;
+  c->queuedForStart_ = true;
+  startQueue_.push_back(c);
+  std::push_heap(startQueue_.begin(), startQueue_.end(), StartsLater);
+}
+
+void Engine::TearDown(Component* c) {
+  if (c->destroyed_) return;
+  StopSequencesOf(c);
+  CancelInvokes(c);
+  DisableComponent(c);
+  if (c->awoken_) c->OnDestroy();
+  c->destroyed_ = true;
+  liveDirty_ = true;
 }
 
 void Engine::DisableComponent(Component* c) {
@@ -319,43 +342,18 @@ void Engine::BecameHidden(GameObject* object) {
   }
 }
 
-void Component::SetEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
-  enabled_ = enabled;
-  if (!object_ || !object_->attached_ || destroyed_) return;
-  if (enabled) {
-    if (object_->activeInHierarchy()) object_->engine_->AwakeAndEnable(this);
-  } else {
-    object_->engine_->DisableComponent(this);
-  }
-}
-
 void Engine::DestroyTree(GameObject* object) {
   ForEachInTree(object, [&](GameObject* o) {
     o->removed_ = true;
     contacts.Forget(*o);
-    for (auto& c : o->components_) {
-      if (c->destroyed_) continue;
-      StopSequencesOf(c.get());
-      CancelInvokes(c.get());
-      DisableComponent(c.get());
-      if (c->awoken_) c->OnDestroy();
-      c->destroyed_ = true;
-    }
+    // By index: an OnDestroy may add components to an object of the tree.
+    for (size_t i = 0; i < o->components_.size(); ++i) TearDown(o->components_[i].get());
   });
-  liveDirty_ = true;
 }
 
 void Engine::ApplyRemovals() {
-  for (Component* c : componentsToRemove_) {
-    if (c->destroyed_) continue;
-    StopSequencesOf(c);
-    CancelInvokes(c);
-    DisableComponent(c);
-    if (c->awoken_) c->OnDestroy();
-    c->destroyed_ = true;
-    liveDirty_ = true;
-  }
+  // By index: an OnDestroy may ask for more component removals.
+  for (size_t i = 0; i < componentsToRemove_.size(); ++i) TearDown(componentsToRemove_[i]);
   componentsToRemove_.clear();
 
   // Removals may ask for more removals (OnDestroy): take them in rounds.
@@ -386,8 +384,19 @@ void Engine::ApplyRemovals() {
   }
   if (liveDirty_) {
     std::erase_if(live_, [](Component* c) { return c->destroyed_; });
+    PruneWalks();
     liveDirty_ = false;
   }
+}
+
+void Engine::PruneWalks() {
+  for (Walk* walk : {&updates_, &fixedUpdates_, &lateUpdates_})
+    std::erase_if(walk->members, [kind = walk->kind](const Component* c) { return c->destroyed_ || (*c->typeLacks_ & kind); });
+  // The heap stays a heap when entries go: rebuilt, it is cheap (the queue is short between loads).
+  if (std::erase_if(startQueue_, [](const Component* c) { return c->destroyed_; }))
+    std::make_heap(startQueue_.begin(), startQueue_.end(), StartsLater);
+  std::erase_if(startsNextFrame_, [](const Component* c) { return c->destroyed_; });
+  walksStale_ = false;
 }
 
 // --- the frame -------------------------------------------------------------------------
@@ -406,17 +415,10 @@ void Engine::RunFrame(double realSeconds) {
   RunStarts();
   time.fixedAccumulator_ += scaled;
   FixedSteps();
-
-  for (size_t i = 0, n = live_.size(); i < n && i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c->activeAndEnabled_ && c->started_) c->Update();
-  }
-  ResumeSequences();
-  RunInvocations();
-  for (size_t i = 0, n = live_.size(); i < n && i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c->activeAndEnabled_ && c->started_) c->LateUpdate();
-  }
+  RunWalk(updates_, &Component::Update);
+  sequencer_->ResumeWaiting();
+  sequencer_->RunDueInvocations();
+  RunWalk(lateUpdates_, &Component::LateUpdate);
   ForEachHook(&FrameHook::AfterUpdate);
   input.touches.clear();
 
@@ -430,14 +432,40 @@ void Engine::RunFrame(double realSeconds) {
   }
 }
 
+// Starts in registration order, as one pass over every component would: a component enabled
+// during the pass is started in it when it comes after the one starting now, else next frame.
 void Engine::RunStarts() {
-  for (size_t i = 0; i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c->activeAndEnabled_ && !c->started_) {
-      c->started_ = true;
-      c->Start();
+  uint64_t at = 0;
+  while (!startQueue_.empty()) {
+    std::pop_heap(startQueue_.begin(), startQueue_.end(), StartsLater);
+    Component* c = startQueue_.back();
+    startQueue_.pop_back();
+    if (c->serial_ < at) {
+      startsNextFrame_.push_back(c);
+      continue;
     }
+    at = c->serial_;
+    c->queuedForStart_ = false;
+    // Disabled since it was queued: queued again when it is enabled.
+    if (c->destroyed_ || c->started_ || !c->activeAndEnabled_) continue;
+    c->started_ = true;
+    c->Start();
   }
+  for (Component* c : startsNextFrame_) {
+    startQueue_.push_back(c);
+    std::push_heap(startQueue_.begin(), startQueue_.end(), StartsLater);
+  }
+  startsNextFrame_.clear();
+}
+
+void Engine::RunWalk(Walk& walk, void (Component::*callback)()) {
+  // Components registered during the walk wait for the next one; by index, as a callback may
+  // load a scene, which prunes the list.
+  for (size_t i = 0, n = walk.members.size(); i < n && i < walk.members.size(); ++i) {
+    Component* c = walk.members[i];
+    if (c->activeAndEnabled_ && c->started_) (c->*callback)();
+  }
+  if (walksStale_) PruneWalks();
 }
 
 void Engine::FixedSteps() {
@@ -445,13 +473,10 @@ void Engine::FixedSteps() {
   // A huge time scale or a stalled frame would never catch up: steps beyond the cap are dropped.
   constexpr int kMaxStepsPerFrame = 100;
   if (time.fixedAccumulator_ > kMaxStepsPerFrame * step) time.fixedAccumulator_ = kMaxStepsPerFrame * step;
-  while (time.fixedAccumulator_ >= step - kTimeEpsilon) {
+  while (time.fixedAccumulator_ >= step - Time::kEpsilon) {
     time.fixedAccumulator_ -= step;
     time.inFixedStep_ = true;
-    for (size_t i = 0, n = live_.size(); i < n && i < live_.size(); ++i) {
-      Component* c = live_[i];
-      if (c->activeAndEnabled_ && c->started_) c->FixedUpdate();
-    }
+    RunWalk(fixedUpdates_, &Component::FixedUpdate);
     for (size_t k = 0; k < hooks_.size(); ++k)
       if (FrameHook* h = hooks_[k]) h->PhysicsStep(Time::kFixedDeltaTime);
     contacts.DeliverStep();
@@ -468,147 +493,14 @@ void Engine::SetApplicationPaused(bool paused) {
 
 // --- timed sequences ---------------------------------------------------------------------
 
-SequenceRef Engine::StartSequence(Component* owner, Co co) {
-  Co::Handle h = co.Release();
-  if (!h) return {};
-  if (!owner || owner->destroyed_ || !owner->object_->activeInHierarchy()) {
-    Log::Warning("a timed sequence cannot start: " + ObjectLabel(owner ? owner->object_ : nullptr) +
-                 " is not visible");
-    h.destroy();
-    return {};
-  }
-  auto s = std::make_unique<Sequence>();
-  s->id = nextSequenceId_++;
-  s->engine = this;
-  s->owner = owner;
-  s->handle = h;
-  h.promise().sequence = s.get();
-  Sequence* raw = s.get();
-  sequences_.push_back(std::move(s));
-  Resume(raw);
-  return SequenceRef(this, raw->id);
-}
-
-void Engine::SetWait(Sequence* s, WaitKind kind, double until, uint64_t other, std::function<bool()> cond) {
-  s->wait = kind;
-  s->until = until;
-  s->other = other;
-  s->frame = time.frameCount_;
-  s->condition = std::move(cond);
-  if (kind == WaitKind::Sequence) {  // ids grow in the order sequences are kept
-    auto target = std::lower_bound(sequences_.begin(), sequences_.end(), other,
-                                   [](const std::unique_ptr<Sequence>& q, uint64_t id) { return q->id < id; });
-    if (target != sequences_.end() && (*target)->id == other) (*target)->waitedOn = true;
-  }
-}
-
-void Engine::Resume(Sequence* s) {
-  s->running = true;
-  s->wait = WaitKind::None;
-  s->handle.resume();
-  s->running = false;
-  if (s->handle.done() || s->stopRequested) {
-    s->handle.destroy();
-    s->handle = {};
-    s->ended = true;
-    s->condition = nullptr;
-    // Whoever waits for this sequence goes on in the same frame (a scan only when someone does:
-    // thousands of sequences ending in one frame stay linear).
-    for (size_t i = 0; s->waitedOn && i < sequences_.size(); ++i) {
-      Sequence* w = sequences_[i].get();
-      if (!w->ended && !w->running && w->wait == WaitKind::Sequence && w->other == s->id) Resume(w);
-    }
-  }
-}
-
-bool Engine::WaitSatisfied(const Sequence& s) const {
-  switch (s.wait) {
-    case WaitKind::None: return true;
-    case WaitKind::GameTime: return time.time_ >= s.until - kTimeEpsilon;
-    case WaitKind::RealTime: return time.realtime_ >= s.until - kTimeEpsilon;
-    case WaitKind::NextFrame: return time.frameCount_ > s.frame;
-    case WaitKind::Sequence: return !SequenceRunning(s.other);
-    case WaitKind::Until: return s.condition && s.condition();
-  }
-  return true;
-}
-
-void Engine::ResumeSequences() {
-  // Sequences started during this pass have run their first steps already.
-  for (size_t i = 0, n = sequences_.size(); i < n; ++i) {
-    Sequence* s = sequences_[i].get();
-    if (s->ended || s->running || s->frame == time.frameCount_) continue;  // a wait lasts at least a frame
-    if (WaitSatisfied(*s)) Resume(s);
-  }
-  std::erase_if(sequences_, [](const std::unique_ptr<Sequence>& s) { return s->ended; });
-}
-
-void Engine::StopSequence(uint64_t id) {
-  for (auto& s : sequences_) {
-    if (s->id != id || s->ended) continue;
-    if (s->running) {
-      s->stopRequested = true;  // ends when it next waits
-    } else {
-      s->handle.destroy();
-      s->handle = {};
-      s->ended = true;
-      s->condition = nullptr;
-    }
-    return;
-  }
-}
-
-void Engine::StopSequencesOf(const Component* owner) {
-  for (size_t i = 0; i < sequences_.size(); ++i)
-    if (sequences_[i]->owner == owner && !sequences_[i]->ended) StopSequence(sequences_[i]->id);
-}
-
-bool Engine::SequenceRunning(uint64_t id) const {
-  for (const auto& s : sequences_)
-    if (s->id == id) return !s->ended && !s->stopRequested;
-  return false;
-}
-
-size_t Engine::runningSequences() const {
-  return size_t(std::count_if(sequences_.begin(), sequences_.end(), [](const auto& s) { return !s->ended; }));
-}
-
+SequenceRef Engine::StartSequence(Component* owner, Co co) { return sequencer_->Start(owner, std::move(co)); }
+void Engine::StopSequence(uint64_t id) { sequencer_->Stop(id); }
+void Engine::StopSequencesOf(const Component* owner) { sequencer_->StopAllOf(owner); }
+bool Engine::SequenceRunning(uint64_t id) const { return sequencer_->Running(id); }
+size_t Engine::runningSequences() const { return sequencer_->runningCount(); }
 void Engine::InvokeLater(Component* owner, std::string op, float delay) {
-  invocations_.push_back({owner, std::move(op), time.time_ + double(delay)});
+  sequencer_->InvokeLater(owner, std::move(op), delay);
 }
-
-void Engine::CancelInvokes(const Component* owner) {
-  std::erase_if(invocations_, [owner](const Invocation& inv) { return inv.owner == owner; });
-}
-
-void Engine::RunInvocations() {
-  std::vector<Invocation> due;
-  std::erase_if(invocations_, [&](const Invocation& inv) {
-    if (time.time_ < inv.due - kTimeEpsilon) return false;
-    due.push_back(inv);
-    return true;
-  });
-  for (const Invocation& inv : due) {
-    if (inv.owner->destroyed_) continue;
-    const TypeInfo* type = inv.owner->type();
-    const OpInfo* op = type ? type->FindOp(inv.op) : nullptr;
-    if (!op || op->arg != ArgKind::None) {
-      Log::Error("delayed invocation: " + (type ? type->name : std::string("component")) + " has no operation " +
-                 inv.op);
-      continue;
-    }
-    op->call(inv.owner, {});
-  }
-}
-
-// --- component helpers ------------------------------------------------------------------
-
-SequenceRef Component::StartCoroutine(Co co) { return engine().StartSequence(this, std::move(co)); }
-void Component::StopCoroutine(SequenceRef sequence) {
-  if (sequence) engine().StopSequence(sequence.id());
-}
-void Component::StopAllCoroutines() { engine().StopSequencesOf(this); }
-void Component::Invoke(std::string_view op, float delay) { engine().InvokeLater(this, std::string(op), delay); }
-void Component::CancelInvoke() { engine().CancelInvokes(this); }
+void Engine::CancelInvokes(const Component* owner) { sequencer_->CancelInvokes(owner); }
 
 }  // namespace engine

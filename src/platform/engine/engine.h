@@ -3,6 +3,9 @@
 // A frame: posted main-thread work, input, starts, physics steps (0.02 s of game time each,
 // with their trigger and collision callbacks), updates, resumption of waiting timed sequences
 // and delayed invocations, late updates, drawing, then removals and a requested scene load.
+// Starts, fixed updates, updates and late updates take components in the order they joined the
+// running scene; one that joins during a walk waits for the next walk, and one enabled during
+// the starts is started in them when it joined after the component starting now, else next frame.
 //
 // A physics step: fixed updates, the physics hooks, then the step's contacts, delivered once:
 // first the trigger exits (in the order the contacts ended, those ended by a body or volume
@@ -19,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +36,8 @@
 #include "platform/engine/settings_store.h"
 
 namespace engine {
+
+class Sequencer;
 
 struct SceneEntry {
   int index;
@@ -132,9 +139,6 @@ class Engine {
   void InvokeLater(Component* owner, std::string op, float delay);
   void CancelInvokes(const Component* owner);
 
-  // Internal: waits set by the awaitables.
-  void SetWait(Sequence* s, WaitKind kind, double until = 0, uint64_t other = 0, std::function<bool()> cond = {});
-
  private:
   friend class GameObject;
   friend class Component;
@@ -143,10 +147,10 @@ class Engine {
   struct PendingLoad {
     int index;
   };
-  struct Invocation {
-    Component* owner;
-    std::string op;
-    double due;
+  // The components one walk visits, in registration order.
+  struct Walk {
+    std::vector<Component*> members;
+    Component::Walk kind;
   };
 
   bool LoadBuildList(const std::string& name, std::string& error);
@@ -159,13 +163,17 @@ class Engine {
   void BecameHidden(GameObject* object);
   void AwakeAndEnable(Component* c);
   void DisableComponent(Component* c);
+  // The one way a component goes: sequences and invocations stopped, OnDisable, OnDestroy.
+  void TearDown(Component* c);
+  void QueueStart(Component* c);
+  // The start queue is a min-heap by registration order.
+  static bool StartsLater(const Component* a, const Component* b) { return a->serial_ > b->serial_; }
   void RunStarts();
   void FixedSteps();
-  void ResumeSequences();
-  void RunInvocations();
+  void RunWalk(Walk& walk, void (Component::*callback)());
+  // Drops destroyed components, and those whose type has no callback for the walk.
+  void PruneWalks();
   void ApplyRemovals();
-  void Resume(Sequence* s);
-  bool WaitSatisfied(const Sequence& s) const;
   void RegisterComponent(Component* c);
   void ForEachInTree(GameObject* root, const std::function<void(GameObject*)>& fn);
   void ForEachHook(void (FrameHook::*call)());
@@ -178,17 +186,25 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // removed objects, freed with the scene
   std::vector<Component*> live_;                        // every component, creation order
+  Walk updates_{{}, Component::kUpdateWalk};
+  Walk fixedUpdates_{{}, Component::kFixedUpdateWalk};
+  Walk lateUpdates_{{}, Component::kLateUpdateWalk};
+  // Components waiting for Start, a heap by registration order: the order the walk over every
+  // component used to start them in.
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> startsNextFrame_;  // enabled during the start pass, behind it
+  std::unordered_map<std::type_index, uint8_t> typeLacks_;  // walks each component type has no callback for
   std::vector<GameObject*> toRemove_;
   std::vector<Component*> componentsToRemove_;
-  std::vector<std::unique_ptr<Sequence>> sequences_;
-  std::vector<Invocation> invocations_;
+  std::unique_ptr<Sequencer> sequencer_;
   std::vector<SceneOverride> overrides_;
   std::vector<FrameHook*> hooks_;
   std::unique_ptr<SettingsStore> prefs_;
   std::optional<PendingLoad> pendingLoad_;
   int activeScene_ = -1;
-  uint64_t nextSequenceId_ = 1;
+  uint64_t nextSerial_ = 1;
   bool liveDirty_ = false;
+  bool walksStale_ = false;  // a walk learnt that a type has no callback for it
 };
 
 template <class T>

@@ -1,3 +1,4 @@
+// Parsing and walking field paths (`Type.Field[2].Sub`) over the reflection registry.
 #include "platform/engine/field_path.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The developer log: its lines in memory, on stderr and in the log file.
 #include "platform/engine/log.h"
 
 #include <cstdio>

@@ -1,4 +1,7 @@
+// Scene objects and their transforms: visibility, parenting, components, paths.
 #include "platform/engine/object.h"
+
+#include <atomic>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -30,7 +33,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   Transform* p = parent();
-  localPosition = p ? Vec3(glm::inverse(p->localToWorld()) * Vec4(world, 1)) : world;
+  SetLocalPosition(p ? Vec3(glm::inverse(p->localToWorld()) * Vec4(world, 1)) : world);
 }
 
 Quat Transform::rotation() const {
@@ -40,7 +43,40 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(Quat world) {
   Transform* p = parent();
-  localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  SetLocalRotation(glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
+}
+
+void Transform::SetPositionAndRotation(Vec3 world, Quat worldRotation) {
+  if (Transform* p = parent()) {
+    localPosition = Vec3(glm::inverse(p->localToWorld()) * Vec4(world, 1));
+    localRotation = glm::normalize(glm::inverse(p->rotation()) * worldRotation);
+  } else {
+    localPosition = world;
+    localRotation = glm::normalize(worldRotation);
+  }
+  Changed();
+}
+
+namespace {
+std::atomic<uint64_t> g_watchedChanges{0};
+}  // namespace
+
+uint64_t Transform::WatchedChanges() { return g_watchedChanges.load(std::memory_order_relaxed); }
+
+void Transform::Changed() {
+  if (watchers_ == 0) return;
+  g_watchedChanges.fetch_add(1, std::memory_order_relaxed);
+  CountChange();
+}
+
+void Transform::CountChange() {
+  ++changes_;
+  for (const auto& child : owner_->children_)
+    if (child->transform.watchers_) child->transform.CountChange();
+}
+
+void Transform::AddWatchers(int n) {
+  for (Transform* t = this; t; t = t->parent()) t->watchers_ += n;
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
@@ -108,7 +144,10 @@ void GameObject::SetParent(GameObject* newParent) {
   else if (!take(engine_->roots_)) take(engine_->kept_);
   if (!self) return;  // not in the scene (being built): nothing to move
 
+  const int watchers = transform.watchers_;
+  if (parent_ && watchers) parent_->transform.AddWatchers(-watchers);
   parent_ = newParent;
+  if (newParent && watchers) newParent->transform.AddWatchers(watchers);
   if (newParent) newParent->children_.push_back(std::move(self));
   else engine_->roots_.push_back(std::move(self));
   transform.SetPosition(pos);

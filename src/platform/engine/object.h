@@ -1,5 +1,6 @@
 // Scene objects: name, tag, own active flag, parent, ordered children, transform, components.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,18 +23,42 @@ class Transform {
   size_t childCount() const;
   Transform* GetChild(size_t index) const;
 
+  // Written directly only while an object is being built; afterwards through the setters, which
+  // count the change (the physics moves its static colliders and trigger volumes by the count).
   Vec3 localPosition{0, 0, 0};
   Quat localRotation = IdentityQuat();
   Vec3 localScale{1, 1, 1};
+  void SetLocalPosition(Vec3 local) {
+    localPosition = local;
+    Changed();
+  }
+  void SetLocalRotation(Quat local) {
+    localRotation = local;
+    Changed();
+  }
+  void SetLocalScale(Vec3 local) {
+    localScale = local;
+    Changed();
+  }
+  // While watched, changes() grows whenever a setter (or a new parent) moves, turns or scales this
+  // transform or an ancestor. Unwatched ones count nothing, so moving a big tree with nothing
+  // watched in it costs nothing more. Watches nest.
+  void WatchChanges() { AddWatchers(1); }
+  void UnwatchChanges() { AddWatchers(-1); }
+  uint64_t changes() const { return changes_; }
+  // Grows whenever any watched transform, of any engine, counts a change.
+  static uint64_t WatchedChanges();
 
   Vec3 position() const;
   void SetPosition(Vec3 world);
   Quat rotation() const;
   void SetRotation(Quat world);
+  // Both at once, counted as one change (the same local values as the two setters give).
+  void SetPositionAndRotation(Vec3 world, Quat worldRotation);
   Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
   Vec3 localEulerAngles() const { return EulerFromQuat(localRotation); }
-  void SetLocalEulerAngles(Vec3 degrees) { localRotation = QuatFromEuler(degrees); }
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
   Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
@@ -43,13 +68,22 @@ class Transform {
   void LookAt(const Transform& target, Vec3 worldUp = {0, 1, 0}) { LookAt(target.position(), worldUp); }
   // Turns the transform by DEGREES about the world axis through POINT (position and rotation).
   void RotateAround(Vec3 point, Vec3 axis, float degrees);
-  void Rotate(Vec3 eulerDegrees) { localRotation = localRotation * QuatFromEuler(eulerDegrees); }
+  void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation * QuatFromEuler(eulerDegrees)); }
   void Translate(Vec3 world) { SetPosition(position() + world); }
 
   glm::mat4 localToWorld() const;
 
  private:
+  friend class GameObject;
+  // Counts a change of this transform and of every watched one below it.
+  void Changed();
+  void CountChange();
+  // N more watched transforms at or below this one, and below each ancestor.
+  void AddWatchers(int n);
+
   GameObject* owner_;
+  uint64_t changes_ = 0;
+  int watchers_ = 0;  // watches of this transform and of those below it
 };
 
 class GameObject {

@@ -1,3 +1,4 @@
+// Clearing reflected references to objects that are going away.
 #include "platform/engine/reference_sweep.h"
 
 #include "platform/engine/component.h"

@@ -1,3 +1,4 @@
+// The reflection registry: types, fields and operations by name.
 #include "platform/engine/reflect.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Scene files parsed once per run, read again when they change on disk.
 #include "platform/engine/scene_files.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Building an object tree from a parsed scene file, with errors that name the file and the object path.
 #include "platform/engine/scene_loader.h"
 
 #include <stdexcept>
@@ -21,11 +22,32 @@ struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where a value sits, for error lines ("/Obj/Path: Type.field[2].sub"), spelled out only when
+// one is written: building the text for every value was a good part of a level load.
+struct Where {
+  const GameObject* object = nullptr;  // the start: OBJECT's path, then ": TYPE.FIELD"
+  const std::string* type = nullptr;
+  const std::string* field = nullptr;
+  const Where* parent = nullptr;  // or a step below PARENT: ".KEY" or "[INDEX]"
+  const std::string* key = nullptr;
+  size_t index = 0;
+
+  Where Key(const std::string& k) const { return Where{nullptr, nullptr, nullptr, this, &k, 0}; }
+  Where Index(size_t i) const { return Where{nullptr, nullptr, nullptr, this, nullptr, i}; }
+  std::string Text() const {
+    std::string text = parent ? parent->Text() : object->Path();
+    if (!parent) text.append(": ").append(*type).append(".").append(*field);
+    else if (key) text.append(".").append(*key);
+    else text.append("[").append(std::to_string(index)).append("]");
+    return text;
+  }
+};
+
 struct PendingField {
   Component* component;
   const FieldInfo* field;
   const json* value;
-  std::string where;  // "/Obj/Path: Type.field"
+  Where where;
 };
 
 }  // namespace
@@ -48,7 +70,7 @@ class SceneLoader::Builder {
     for (const PendingField& p : pending_) {
       Value v = ToValue(p.field->desc, *p.value, p.where);
       std::string err = p.field->set(p.component, v);
-      if (!err.empty()) throw LoadError(p.where + ": " + err);
+      if (!err.empty()) throw LoadError(p.where.Text() + ": " + err);
     }
   }
 
@@ -85,9 +107,9 @@ class SceneLoader::Builder {
       if (key == "name" || key == "children" || key == "components") continue;
       if (key == "tag") o->tag = it->get<std::string>();
       else if (key == "active") o->active_ = it->get<bool>();
-      else if (key == "position") o->transform.localPosition = Vec3Of(*it, o->Path() + ": position");
-      else if (key == "euler") o->transform.localRotation = QuatFromEuler(Vec3Of(*it, o->Path() + ": euler"));
-      else if (key == "scale") o->transform.localScale = Vec3Of(*it, o->Path() + ": scale");
+      else if (key == "position") o->transform.localPosition = Vec3Of(*it, o, "position");
+      else if (key == "euler") o->transform.localRotation = QuatFromEuler(Vec3Of(*it, o, "euler"));
+      else if (key == "scale") o->transform.localScale = Vec3Of(*it, o, "scale");
       else throw LoadError(o->Path() + ": unknown key " + key);
     }
     if (j.contains("components")) {
@@ -121,20 +143,20 @@ class SceneLoader::Builder {
       const FieldInfo* field = type->FindField(key);
       if (!field || field->isStatic || !field->configured)
         throw LoadError(o->Path() + ": " + typeName + " has no configured field " + key);
-      pending_.push_back({c, field, &*it, o->Path() + ": " + typeName + "." + key});
+      pending_.push_back({c, field, &*it, Where{o, &type->name, &key}});
     }
   }
 
-  Vec3 Vec3Of(const json& j, const std::string& where) {
+  Vec3 Vec3Of(const json& j, const GameObject* o, const char* what) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-      throw LoadError(where + " must be three numbers");
+      throw LoadError(o->Path() + ": " + what + " must be three numbers");
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   }
 
   GameObject* Resolve(const std::string& path) { return FindByPath(searchRoots_, path); }
 
-  Value ToValue(const TypeDesc& d, const json& j, const std::string& where) {
-    auto fail = [&](const std::string& what) -> LoadError { return LoadError(where + ": expected " + what); };
+  Value ToValue(const TypeDesc& d, const json& j, const Where& where) {
+    auto fail = [&](const std::string& what) -> LoadError { return LoadError(where.Text() + ": expected " + what); };
     switch (d.kind) {
       case Kind::Bool:
         if (!j.is_boolean()) throw fail("true or false");
@@ -159,7 +181,7 @@ class SceneLoader::Builder {
         if (j.is_null()) return static_cast<GameObject*>(nullptr);
         if (!j.is_string()) throw fail("an object path");
         GameObject* o = Resolve(j.get<std::string>());
-        if (!o) throw LoadError(where + ": no object at " + j.get<std::string>());
+        if (!o) throw LoadError(where.Text() + ": no object at " + j.get<std::string>());
         return o;
       }
       case Kind::Vector: {
@@ -174,7 +196,7 @@ class SceneLoader::Builder {
       case Kind::List: {
         if (!j.is_array()) throw fail("a list");
         Value::List l;
-        for (size_t i = 0; i < j.size(); ++i) l.push_back(ToValue(*d.element, j[i], where + "[" + std::to_string(i) + "]"));
+        for (size_t i = 0; i < j.size(); ++i) l.push_back(ToValue(*d.element, j[i], where.Index(i)));
         return l;
       }
       case Kind::Record: {
@@ -184,8 +206,8 @@ class SceneLoader::Builder {
           const FieldInfo* f = nullptr;
           for (const FieldInfo& c : *d.record)
             if (c.name == it.key()) f = &c;
-          if (!f) throw LoadError(where + ": no field " + it.key());
-          r.emplace_back(it.key(), ToValue(f->desc, *it, where + "." + it.key()));
+          if (!f) throw LoadError(where.Text() + ": no field " + it.key());
+          r.emplace_back(it.key(), ToValue(f->desc, *it, where.Key(it.key())));
         }
         return r;
       }
@@ -194,11 +216,11 @@ class SceneLoader::Builder {
         Value::List l;
         for (size_t i = 0; i < j.size(); ++i) {
           const json& a = j[i];
-          std::string at = where + "[" + std::to_string(i) + "]";
+          Where at = where.Index(i);
           if (!a.is_object() || !a.contains("target") || !a.contains("component") || !a.contains("op"))
-            throw LoadError(at + ": an action needs target, component and op");
+            throw LoadError(at.Text() + ": an action needs target, component and op");
           GameObject* target = Resolve(a["target"].get<std::string>());
-          if (!target) throw LoadError(at + ": no object at " + a["target"].get<std::string>());
+          if (!target) throw LoadError(at.Text() + ": no object at " + a["target"].get<std::string>());
           Value::Record r{{"target", target}, {"component", a["component"].get<std::string>()},
                           {"op", a["op"].get<std::string>()}};
           if (a.contains("arg")) {
@@ -207,7 +229,7 @@ class SceneLoader::Builder {
             else if (arg.is_number_integer()) r.emplace_back("arg", arg.get<int>());
             else if (arg.is_number()) r.emplace_back("arg", arg.get<float>());
             else if (arg.is_string()) r.emplace_back("arg", arg.get<std::string>());
-            else throw LoadError(at + ": an argument is a number, a flag or a text");
+            else throw LoadError(at.Text() + ": an argument is a number, a flag or a text");
           }
           l.emplace_back(std::move(r));
         }

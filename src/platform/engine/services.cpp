@@ -1,3 +1,4 @@
+// The engine's small services: audio requests, opening web addresses, random numbers, the main-thread dispatcher, key names.
 #include "platform/engine/services.h"
 
 #include <spawn.h>

@@ -21,6 +21,8 @@ class Time {
  public:
   static constexpr float kFixedDeltaTime = 0.02f;
   static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  // a long hitch never runs a burst of steps
+  // Waits are given in float seconds: 0.1f is 0.1000000015, which fifty-odd frames of 0.02 s must still reach.
+  static constexpr double kEpsilon = 1e-6;
 
   // Game time since start (scaled) and real time since start.
   double time() const { return time_; }

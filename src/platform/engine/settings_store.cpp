@@ -1,3 +1,4 @@
+// The settings store over SQLite: ints and floats under text keys, reads from memory, writes by Commit.
 #include "platform/engine/settings_store.h"
 
 #include <sqlite3.h>

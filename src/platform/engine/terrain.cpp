@@ -1,3 +1,4 @@
+// Registration of the terrain surface's reflected types.
 #include "platform/engine/terrain.h"
 
 namespace engine {

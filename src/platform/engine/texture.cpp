@@ -1,3 +1,4 @@
+// Run-time textures and the image decoder that fills them.
 #include "platform/engine/texture.h"
 
 #include <stb_image.h>

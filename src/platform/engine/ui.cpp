@@ -1,3 +1,4 @@
+// The UI widget model: texts, images, buttons and sliders, and their click and value bindings.
 #include "platform/engine/ui.h"
 
 #include <cmath>
@@ -130,10 +131,11 @@ void RegisterUiTypes(Registry& r) {
   });
   r.Register<Image>("Image", [](TypeBuilder<Image>& t) {
     t.Field("sprite", &Image::sprite).Field("color", &Image::color).Field("imageType", &Image::imageType)
-        .Field("fillAmount", &Image::fillAmount);
+        .Field("fillAmount", &Image::fillAmount)
+        .Field("modal", &Image::modal).Field("backdrop", &Image::backdrop);
   });
   r.Register<Button>("Button", [](TypeBuilder<Button>& t) {
-    t.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+    t.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Field("keys", &Button::keys);
   });
   r.Register<Slider>("Slider", [](TypeBuilder<Slider>& t) {
     t.Field("minValue", &Slider::minValue)

@@ -108,6 +108,10 @@ class Image : public Component {
   Vec4 color{1, 1, 1, 1};
   ImageType imageType = ImageType::Simple;
   float fillAmount = 1;
+  // A modal panel: while shown, the screen around it is dimmed by BACKDROP and every pointer
+  // anywhere is the panel's, so nothing behind it can be pressed.
+  bool modal = false;
+  Vec4 backdrop{0, 0, 0, 0.6f};
   void SetFillAmount(float f) { fillAmount = f < 0 ? 0 : (f > 1 ? 1 : f); }
 };
 
@@ -115,6 +119,9 @@ class Button : public Component {
  public:
   bool interactable = true;
   ActionList onClick;
+  // Desktop keys that press it while it is on screen and not behind a panel: SDL key names
+  // separated by blanks ("Escape P").
+  std::string keys;
   // A click of the player: runs the actions when the button is visible, enabled and interactable.
   bool Click();
 };

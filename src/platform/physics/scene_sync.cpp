@@ -2,6 +2,7 @@
 #include "platform/physics/scene_sync.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -191,7 +192,12 @@ VolumeRec* World::Impl::CreateVolume(Collider* c, BodyRec* owner) {
   c->Describe(LossyScale(*c->gameObject()), shape);
   v->shape = BuildShape(shape, false);
   v->pose = ColliderPose(*c);
-  v->placed.Record(c->gameObject());
+  if (owner) {
+    v->placed.Record(c->gameObject());
+  } else {
+    c->gameObject()->transform.WatchChanges();
+    v->placedAt = c->gameObject()->transform.changes();
+  }
   if (v->shape->shape) {
     v->object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *v->object;
@@ -210,10 +216,13 @@ VolumeRec* World::Impl::CreateVolume(Collider* c, BodyRec* owner) {
   }
   VolumeRec* raw = v.get();
   volumes.push_back(std::move(v));
+  if (owner) carriedVolumes.push_back(raw);
   return raw;
 }
 
 void World::Impl::DestroyVolume(VolumeRec* v) {
+  if (v->entry.body) EraseValue(carriedVolumes, v);
+  else v->entry.object->transform.UnwatchChanges();
   const btCollisionObject* object = v->object.get();
   if (object) world.removeCollisionObject(v->object.get());
   auto it = std::find_if(volumes.begin(), volumes.end(), [&](const auto& p) { return p.get() == v; });
@@ -347,14 +356,28 @@ void World::Impl::PreStep(float dt) {
     if (!j.a->body->isActive() && stirs(*j.b)) j.a->body->activate();
     if (!j.b->body->isActive() && stirs(*j.a)) j.b->body->activate();
   }
-  for (auto& v : volumes) {
-    if (!v->object || v->placed.Matches(v->collider->gameObject())) continue;
-    v->placed.Record(v->collider->gameObject());
-    Pose now = ColliderPose(*v->collider);
-    if (!Moved(now, v->pose)) continue;
-    v->pose = now;
-    v->object->setWorldTransform(ToBt(now) * v->shape->offset);
-    world.updateSingleAabb(v->object.get());
+  // A static volume moves through the transform setters only, which its transform counts; a
+  // carried one rides a body that may be moved by its fields, so its chain is compared.
+  auto follow = [&](VolumeRec& v) {
+    if (!v.object) return;
+    if (v.entry.body) {
+      if (v.placed.Matches(v.entry.object)) return;
+      v.placed.Record(v.entry.object);
+    } else {
+      if (v.placedAt == v.entry.object->transform.changes()) return;
+      v.placedAt = v.entry.object->transform.changes();
+    }
+    Pose now = ColliderPose(*v.collider);
+    if (!Moved(now, v.pose)) return;
+    v.pose = now;
+    v.object->setWorldTransform(ToBt(now) * v.shape->offset);
+    world.updateSingleAabb(v.object.get());
+  };
+  const uint64_t watchedChanges = engine::Transform::WatchedChanges();
+  if (watchedChanges != std::exchange(watchedChangesSeen, watchedChanges)) {
+    for (auto& v : volumes) follow(*v);
+  } else {
+    for (VolumeRec* v : carriedVolumes) follow(*v);
   }
 }
 
@@ -383,8 +406,7 @@ void World::Impl::PostStep(float dt) {
     if (!b.kinematic && body.isActive()) {
       const btTransform& t = body.getWorldTransform();
       Quat rotation = FromBt(t.getRotation());
-      obj.transform.SetPosition(FromBt(t.getOrigin()) - rotation * b.comOffset);
-      obj.transform.SetRotation(rotation);
+      obj.transform.SetPositionAndRotation(FromBt(t.getOrigin()) - rotation * b.comOffset, rotation);
       b.written = ObjectPose(obj);
     }
     rb.velocity = b.writtenVelocity = FromBt(body.getLinearVelocity());

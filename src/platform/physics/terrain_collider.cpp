@@ -26,7 +26,7 @@ float TerrainCollider::Sample(int column, int row) const {
     if (!(std::abs(dx) < hill.z && std::abs(dz) < hill.z)) continue;
     if (double(dx) * dx + double(dz) * dz > double(hill.z) * hill.z) continue;
     float d = std::hypot(dx, dz);
-    if (d < hill.z) h += hill.w * 0.5f * (1 + std::cos(3.14159265f * d / hill.z));
+    if (d < hill.z) h += hill.w * 0.5f * (1 + std::cos(engine::kPi * d / hill.z));
   }
   if (heightFunction) h += heightFunction(x, z);
   return h;

@@ -25,8 +25,10 @@ std::vector<std::pair<const engine::Engine*, World*>>& Installed() {
 
 World::Impl::~Impl() {
   for (auto& b : bodies) RemoveFromWorld(*b);
-  for (auto& v : volumes)
+  for (auto& v : volumes) {
     if (v->object) world.removeCollisionObject(v->object.get());
+    if (!v->entry.body) v->entry.object->transform.UnwatchChanges();
+  }
   for (WheelCollider* w : wheels) w->simulated_ = false;
 }
 

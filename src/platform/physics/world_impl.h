@@ -117,7 +117,8 @@ struct VolumeRec {
   std::unique_ptr<BuiltShape> shape;
   std::unique_ptr<btCollisionObject> object;  // nullptr when the shape is empty
   Pose pose;
-  TransformChain placed;  // the transforms it was placed by
+  TransformChain placed;    // a carried volume: the transforms it was placed by
+  uint64_t placedAt = 0;    // a static volume: its transform's change count when it was placed
 };
 
 template <class T>
@@ -194,6 +195,8 @@ struct World::Impl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::unordered_map<const Rigidbody*, BodyRec*> bodyOf;
   std::vector<std::unique_ptr<VolumeRec>> volumes;
+  std::vector<VolumeRec*> carriedVolumes;  // those with a body, in the order of volumes
+  uint64_t watchedChangesSeen = ~uint64_t(0);  // Transform::WatchedChanges() at the last step
   struct Placement {
     BodyRec* body = nullptr;
     VolumeRec* volume = nullptr;

@@ -48,7 +48,7 @@ adnet::AdPosition SecondaryBannerPosition(adnet2::BannerPosition position) {
   return P::Bottom;
 }
 
-float DpScale(Vec2 screen) { return std::max(screen.y, 1.0f) / 360; }
+float DpScale(Vec2 screen) { return ui::CanvasScale(screen, kUiReference); }
 
 Rect BannerRect(const adnet::AdSize& size, adnet::AdPosition position, Vec2 screen) {
   float dp = DpScale(screen);
@@ -122,13 +122,57 @@ void AdOverlay::Release(Vec2 p, Vec2 screen) {
   secondary_.placement.reset();
 }
 
+std::vector<AdOverlay::ShownBanner> AdOverlay::Banners() const {
+  std::vector<ShownBanner> out;
+  for (size_t i = 0; i < screen_.banners.size(); ++i) out.push_back({screen_.banners[i], false, i});
+  if (secondary_.bannerVisible)
+    out.push_back({{"Secondary network: " + secondary_.bannerPlacement, adnet::AdSize::Banner(),
+                    SecondaryBannerPosition(secondary_.bannerPosition), secondary_.bannerLoaded},
+                   true, 0});
+  return out;
+}
+
+std::vector<Rect> AdOverlay::BannerRects(Vec2 screen) const {
+  std::vector<Rect> out;
+  for (const ShownBanner& b : Banners()) out.push_back(BannerRect(b.banner.size, b.banner.position, screen));
+  return out;
+}
+
+std::optional<AdOverlay::ShownBanner> AdOverlay::BannerAt(Vec2 p, Vec2 screen) const {
+  std::vector<ShownBanner> banners = Banners();
+  for (size_t i = banners.size(); i-- > 0;)
+    if (BannerRect(banners[i].banner.size, banners[i].banner.position, screen).Contains(p)) return banners[i];
+  return std::nullopt;
+}
+
+bool AdOverlay::PressBanner(int64_t source, Vec2 p, Vec2 screen) {
+  std::optional<ShownBanner> hit = BannerAt(p, screen);
+  if (!hit) return false;
+  bannerHolds_[source] = *hit;
+  return true;
+}
+
+bool AdOverlay::ReleaseBanner(int64_t source, Vec2 p, Vec2 screen) {
+  auto held = bannerHolds_.find(source);
+  if (held == bannerHolds_.end()) return false;
+  ShownBanner pressed = held->second;
+  bannerHolds_.erase(held);
+  std::optional<ShownBanner> hit = BannerAt(p, screen);
+  bool same = hit && hit->secondary == pressed.secondary && hit->index == pressed.index &&
+              hit->banner.unit == pressed.banner.unit && hit->banner.position == pressed.banner.position;
+  if (!same) return true;  // slid off the banner: no click, and nothing under it gets one
+  if (!pressed.secondary) {
+    if (adnet::Simulator* sim = adnet::Simulator::Current()) sim->ClickVisibleBanner(pressed.index);
+  } else if (adnet2::Simulator* sim = adnet2::Simulator::Current()) {
+    sim->BannerClick();
+  }
+  return true;
+}
+
 void AdOverlay::Draw(QuadBatch& batch, TextPainter& text, Vec2 screen, double now) const {
   float dp = DpScale(screen);
-  std::vector<adnet::VisibleBanner> banners = screen_.banners;
-  if (secondary_.bannerVisible)
-    banners.push_back({"Secondary network: " + secondary_.bannerPlacement, adnet::AdSize::Banner(),
-                       SecondaryBannerPosition(secondary_.bannerPosition), secondary_.bannerLoaded});
-  for (const adnet::VisibleBanner& b : banners) {
+  for (const ShownBanner& shown : Banners()) {
+    const adnet::VisibleBanner& b = shown.banner;
     Rect r = BannerRect(b.size, b.position, screen);
     // A view that has no ad yet keeps its place on screen but shows only its outline.
     batch.Quad(r, {0.96f, 0.96f, 0.93f, b.loaded ? 1 : 0.35f});

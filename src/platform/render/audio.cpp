@@ -1,7 +1,9 @@
 #include "platform/render/audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/engine/log.h"
@@ -62,11 +64,33 @@ void Pull(void* user, Uint8* stream, int bytes) {
   static_cast<Mixer*>(user)->Mix(reinterpret_cast<float*>(stream), size_t(bytes) / (2 * sizeof(float)));
 }
 
+// ALSA's library writes each failed step of finding a device to the terminal; the game says
+// once that it has no sound instead. SDL loads the same library later and keeps this handler.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&QuietAlsa);
+    return true;  // the library stays loaded for SDL, which opens it again
+  }();
+  (void)done;
+}
+
+void NoSound(const std::string& why) {
+  engine::Log::Warning("render: no sound device: " + why);
+  std::fprintf(stderr, "haybarrow: no sound device (%s); playing on without sound\n", why.c_str());
+}
+
 }  // namespace
 
 AudioDevice::AudioDevice(Mixer& mixer) : mixer_(mixer) {
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    engine::Log::Warning(std::string("render: no sound: ") + SDL_GetError());
+    NoSound(SDL_GetError());
     return;
   }
   subsystem_ = true;
@@ -79,7 +103,7 @@ AudioDevice::AudioDevice(Mixer& mixer) : mixer_(mixer) {
   want.userdata = &mixer_;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) {
-    engine::Log::Warning(std::string("render: no sound device: ") + SDL_GetError());
+    NoSound(SDL_GetError());
     return;
   }
   SDL_PauseAudioDevice(device_, 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/vehicle/mobile_controls.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace render {
 namespace {
@@ -19,7 +20,7 @@ void DrawWheel(const vehicle::OnScreenControl& c, float angleDegrees, QuadBatch&
   batch.Circle(hub, radius, {0, 0, 0, 0.18f});
   batch.Ring(hub, radius, {0.12f, 0.12f, 0.12f, alpha});
   // Clockwise on the screen is a negative angle with y up.
-  float turn = -angleDegrees * 3.14159265f / 180;
+  float turn = -angleDegrees * engine::kPi / 180;
   for (float spoke : {0.0f, 2.0944f, 4.1888f}) {  // three spokes, the first pointing down
     float a = turn + spoke - 1.5708f;
     Vec2 dir(std::cos(a), std::sin(a)), side(-dir.y, dir.x);
@@ -66,7 +67,10 @@ void DrawControls(const engine::Engine& engine, QuadBatch& batch, TextPainter& t
     for (const vehicle::OnScreenControl& c : controls->controls()) {
       if (!c.visible) continue;
       if (c.id == ControlId::SteeringWheel) {
-        DrawWheel(c, controls->wheelAngle, batch);
+        // The wheel shows what steers the vehicle now, keys and bot included, not only a finger on it.
+        const vehicle::VehicleController* car = vehicle::VehicleController::Active(engine);
+        float angle = car ? car->input.steer * controls->wheelMaxAngle : controls->wheelAngle;
+        DrawWheel(c, angle, batch);
         continue;
       }
       Rect r = RectOf(c.rect);

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "platform/render/models.h"
 
 namespace render {
 namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-constexpr float kPi = std::numbers::pi_v<float>;
+using engine::kPi;
 
 class Builder {
  public:
@@ -243,7 +244,7 @@ bool BuildMesh(std::string_view name, MeshData& out) {
       b.Quad(a, c, d, f);
     }
   } else {
-    return false;
+    return BuildModel(name, out);  // the world's generated props and vehicle parts
   }
   b.CloseSubmesh();
   Bounds(out);

@@ -45,7 +45,13 @@ void DrawUi(const std::vector<UiNode>& nodes, const ui::UiPointer& pointer, Quad
     const engine::GameObject* o = node.object;
     auto* button = Live<engine::Button>(o);
     Vec4 tint = button ? ui::ButtonTint(*button, pointer.Pressed(button)) : Vec4(1, 1, 1, 1);
-    if (auto* image = Live<engine::Image>(o)) DrawImage(*image, node, tint, batch);
+    auto* image = Live<engine::Image>(o);
+    if (image && image->modal) {
+      int root = int(&node - nodes.data());
+      while (nodes[size_t(root)].parent >= 0) root = nodes[size_t(root)].parent;
+      batch.Quad(nodes[size_t(root)].rect, image->backdrop);
+    }
+    if (image) DrawImage(*image, node, tint, batch);
     else if (button) batch.RoundedRect(node.rect, Vec4(0.93f, 0.93f, 0.9f, 1) * tint, node.rect.size.y * 0.2f);
     if (auto* slider = Live<engine::Slider>(o)) DrawSlider(*slider, node, batch);
     if (auto* t = Live<engine::Text>(o))

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,9 +21,11 @@
 #include "platform/render/audio.h"
 #include "platform/render/batch.h"
 #include "platform/render/console_overlay.h"
+#include "platform/render/inspector_overlay.h"
 #include "platform/render/controls_overlay.h"
 #include "platform/vehicle/engine_sound.h"
 #include "platform/render/font.h"
+#include "platform/render/input_script.h"
 #include "platform/render/gamepads.h"
 #include "platform/render/gl.h"
 #include "platform/render/reload_overlay.h"
@@ -82,7 +86,10 @@ class DesktopWindow : public engine::FrameHook {
                 const WindowOptions& options)
       : engine_(engine), console_(console), transcript_(transcript), options_(options),
         clips_(engine.options().assets / "sounds"),
-        scale_(options.renderScale > 0 ? options.renderScale : options.fixedDelta > 0 ? 1.0f : 0.0f) {}
+        scale_(options.renderScale > 0 ? options.renderScale : options.fixedDelta > 0 ? 1.0f : 0.0f) {
+    inspector_.SetSource(options.inspector);
+    if (options.inspectorOpen) inspector_.Toggle();
+  }
   ~DesktopWindow() override;
   bool Open();
   int Run();
@@ -102,6 +109,19 @@ class DesktopWindow : public engine::FrameHook {
   bool Capture(const std::filesystem::path& file);
   Vec2 FromWindow(int x, int y) const;
   void RefreshSize();
+  void ToggleFullscreen();
+  bool LoadInput();
+  // Pushes the input file's events of FRAME into SDL's queue; runs its checks and shots after it.
+  void PlayInput(int frame);
+  void CheckInput(int frame);
+  void PressKeyButtons(const std::vector<ui::UiNode>& nodes);
+  void Keep(const InputStep& step);
+  // `expect banners.clear`: no banner on screen lies over a control or a text a player can reach.
+  console::Outcome BannersClear();
+  bool OverBanner(Vec2 p) const {
+    std::vector<Rect> banners = ads_.BannerRects(drawable_);
+    return std::any_of(banners.begin(), banners.end(), [&](const Rect& r) { return r.Contains(p); });
+  }
 
   engine::Engine& engine_;
   console::Console& console_;
@@ -113,6 +133,7 @@ class DesktopWindow : public engine::FrameHook {
   SDL_GLContext context_ = nullptr;
   Gl gl_;
   Vec2 drawable_{1, 1};
+  std::pair<int, int> windowed_{1280, 720};  // the window's size out of fullscreen
   std::unique_ptr<TextureCache> textures_;
   Font font_, mono_;
   std::unique_ptr<QuadBatch> batch_;
@@ -123,6 +144,11 @@ class DesktopWindow : public engine::FrameHook {
   ui::TouchTracker touches_;
   ui::UiPointer ui_;
   std::vector<PointerEvent> pending_;
+  std::vector<SDL_Scancode> pendingKeys_;  // pressed this frame, for the buttons bound to them
+  std::vector<InputStep> input_;
+  size_t inputNext_ = 0, checkNext_ = 0;
+  int inputFailures_ = 0;
+  std::map<std::string, std::string> kept_;
   std::optional<bool> pauseRequest_;
   bool minimized_ = false;
   Vec2 mouse_{-1, -1};
@@ -131,6 +157,7 @@ class DesktopWindow : public engine::FrameHook {
 
   AdOverlay ads_;
   bool adCovered_ = false;
+  InspectorOverlay inspector_;
 
   bool consoleOpen_ = false;
   LineEditor editor_;
@@ -197,6 +224,13 @@ bool DesktopWindow::Open() {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int w = std::max(options_.width, 64), h = std::max(options_.height, 64);
+  windowed_ = {w, h};
+  // Made at the display's size: with no window manager to resize it, a fullscreen window keeps
+  // the size it was created with.
+  if (SDL_DisplayMode desktop; options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    w = desktop.w;
+    h = desktop.h;
+  }
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_ && multisample) {  // no multisampled visual: plain edges rather than no window
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -241,10 +275,32 @@ bool DesktopWindow::Open() {
   audio_ = std::make_unique<AudioDevice>(mixer_);
   engine_.audio.output = [this](const engine::PlayedClip& played) { mixer_.PlayOnce(clips_.Get(played.clip), played.volume); };
   engine_.AddHook(this);
+  console_.AddExpectation("banners.clear", [this](const console::Line&) { return BannersClear(); });
   SDL_StopTextInput();
   engine::Log::Info(std::string("render: ") + reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER)) + ", " +
                     reinterpret_cast<const char*>(gl_.GetString(GL_VERSION)));
   return true;
+}
+
+void DesktopWindow::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // A window manager sizes a fullscreen window itself; without one the window keeps its size
+  // unless it is given the display's first, and the picture would be laid out for one size while
+  // the window has another.
+  SDL_DisplayMode desktop;
+  if (!full) {
+    SDL_GetWindowSize(window_, &windowed_.first, &windowed_.second);
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
+      SDL_SetWindowSize(window_, desktop.w, desktop.h);
+      SDL_SetWindowPosition(window_, 0, 0);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.first, windowed_.second);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  RefreshSize();
 }
 
 void DesktopWindow::RefreshSize() {
@@ -266,16 +322,19 @@ int DesktopWindow::Run() {
   std::vector<double> drawTimes, restTimes, draws, triangles;
   int frame = 0, choosing = 0;
   double last = Now();
+  if (!LoadInput()) return 1;
   while (!quit_ && !engine_.app.quitRequested()) {
     double start = Now();
     if (frame > 0) scale_.Frame(start - last, drawSeconds_);
     if (std::string line = scale_.TakeReport(int(drawable_.x), int(drawable_.y)); !line.empty()) engine::Log::Info(line);
+    PlayInput(frame);
     PollEvents();
     if (quit_) break;
     double dt = options_.fixedDelta > 0 ? options_.fixedDelta : std::clamp(start - last, 0.0, 0.25);
     last = start;
     drawSeconds_ = 0;
     engine_.RunFrame(dt);
+    CheckInput(frame);
     ++frame;
     bool lastFrame = target > 0 && frame >= target;
     if (lastFrame && !options_.screenshot.empty()) Capture(options_.screenshot);
@@ -314,7 +373,163 @@ int DesktopWindow::Run() {
                 Median(triangles));
     std::fflush(stdout);
   }
+  if (!options_.input.empty()) {
+    for (; checkNext_ < input_.size(); ++checkNext_, ++inputFailures_)
+      std::printf("FAIL input line %d: the run ended before frame %d\n", input_[checkNext_].line,
+                  input_[checkNext_].frame);
+    int failed = console_.failed() + inputFailures_;
+    std::printf("%d passed, %d failed\n", console_.passed(), failed);
+    std::fflush(stdout);
+    return failed == 0 ? 0 : 1;
+  }
   return 0;
+}
+
+bool DesktopWindow::LoadInput() {
+  if (options_.input.empty()) return true;
+  std::ifstream file(options_.input);
+  std::string error;
+  if (!file) error = "cannot read " + options_.input.string();
+  else if (!ParseInputScript(file, input_, error)) error = options_.input.string() + ": " + error;
+  if (error.empty()) return true;
+  std::fprintf(stderr, "haybarrow: %s\n", error.c_str());
+  return false;
+}
+
+void DesktopWindow::PlayInput(int frame) {
+  for (; inputNext_ < input_.size() && input_[inputNext_].frame <= frame; ++inputNext_) {
+    const InputStep& step = input_[inputNext_];
+    SDL_Event e{};
+    switch (step.kind) {
+      case InputStep::Kind::ClickObject:
+      case InputStep::Kind::ClickPixel: {
+        int x = step.x, y = step.y;
+        if (step.kind == InputStep::Kind::ClickObject) {
+          std::string why;
+          engine::GameObject* object = console_.ResolveRef(step.text, why);
+          std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
+          auto node = std::find_if(nodes.begin(), nodes.end(), [&](const ui::UiNode& n) { return object && n.object == object; });
+          if (node == nodes.end()) {
+            std::printf("FAIL input line %d: %s is not on screen%s\n", step.line, step.text.c_str(),
+                        why.empty() ? "" : (": " + why).c_str());
+            ++inputFailures_;
+            break;
+          }
+          int ww = 1, wh = 1;
+          SDL_GetWindowSize(window_, &ww, &wh);
+          Vec2 c = node->rect.center();
+          x = int(c.x * float(ww) / drawable_.x);
+          y = int((drawable_.y - c.y) * float(wh) / drawable_.y);
+        }
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window_);
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+          e = SDL_Event{};
+          e.type = type;
+          e.button.windowID = SDL_GetWindowID(window_);
+          e.button.button = SDL_BUTTON_LEFT;
+          e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+          e.button.clicks = 1;
+          e.button.x = x;
+          e.button.y = y;
+          SDL_PushEvent(&e);
+        }
+        break;
+      }
+      case InputStep::Kind::Key: {
+        SDL_Scancode code = SDL_GetScancodeFromName(step.text.c_str());
+        if (code == SDL_SCANCODE_UNKNOWN) {
+          std::printf("FAIL input line %d: no key named %s\n", step.line, step.text.c_str());
+          ++inputFailures_;
+          break;
+        }
+        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+          e = SDL_Event{};
+          e.type = type;
+          e.key.windowID = SDL_GetWindowID(window_);
+          e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+          e.key.keysym.scancode = code;
+          e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+          SDL_PushEvent(&e);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void DesktopWindow::CheckInput(int frame) {
+  for (; checkNext_ < inputNext_ && input_[checkNext_].frame <= frame; ++checkNext_) {
+    const InputStep& step = input_[checkNext_];
+    if (step.kind == InputStep::Kind::Shot) {
+      if (!Capture(step.text)) ++inputFailures_;
+    } else if (step.kind == InputStep::Kind::Keep) {
+      Keep(step);
+    } else if (step.kind == InputStep::Kind::Console) {
+      executing_ = true;
+      console_.Execute(step.text, step.line);
+      executing_ = false;
+    }
+  }
+}
+
+void DesktopWindow::Keep(const InputStep& step) {
+  engine::Value value;
+  engine::TypeDesc desc;
+  std::string error;
+  if (!console_.ReadPath(step.path, value, desc, error)) {
+    std::printf("FAIL input line %d: keep %s: %s\n", step.line, step.path.c_str(), error.c_str());
+    ++inputFailures_;
+    return;
+  }
+  std::string text;
+  if (value.is<int>()) text = std::to_string(value.as<int>());
+  else if (value.is<float>()) text = std::to_string(value.as<float>());
+  else if (value.is<bool>()) text = value.as<bool>() ? "on" : "off";
+  else if (value.is<std::string>()) text = value.as<std::string>();
+  if (!kept_.count(step.text)) {
+    const std::string name = step.text;
+    console_.AddVariable("kept." + name, [this, name] { return kept_[name]; });
+  }
+  kept_[step.text] = text;
+}
+
+console::Outcome DesktopWindow::BannersClear() {
+  std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
+  std::vector<Rect> banners = ads_.BannerRects(drawable_);
+  auto overlaps = [](const Rect& a, const Rect& b) {
+    return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+  };
+  auto within = [&](int hit, int node) {
+    for (int i = hit; i >= 0; i = nodes[size_t(i)].parent)
+      if (i == node) return true;
+    return false;
+  };
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const engine::GameObject* o = nodes[i].object;
+    bool control = ui::Live<engine::Button>(o) || ui::Live<engine::Slider>(o) ||
+                   (ui::Live<engine::Text>(o) && !ui::Live<engine::Text>(o)->text.empty());
+    // Only what a player can reach counts: what lies behind a modal panel is out of play.
+    if (!control || !within(ui::HitTest(nodes, nodes[i].rect.center()), int(i))) continue;
+    for (const Rect& b : banners)
+      if (overlaps(nodes[i].rect, b)) {
+        std::string path;
+        for (const engine::GameObject* up = o; up; up = up->parent()) path = "/" + up->name + path;
+        return console::Outcome::Fail("no banner over a control", "one over " + path);
+      }
+  }
+  return console::Outcome::Pass();
+}
+
+void DesktopWindow::PressKeyButtons(const std::vector<ui::UiNode>& nodes) {
+  for (SDL_Scancode code : pendingKeys_) {
+    if (engine::Button* button = ui::ButtonForKey(nodes, SDL_GetScancodeName(code))) button->Click();
+  }
+  pendingKeys_.clear();
 }
 
 void DesktopWindow::ReleaseKeys() {
@@ -396,8 +611,13 @@ void DesktopWindow::PollEvents() {
 void DesktopWindow::HandleKey(const SDL_KeyboardEvent& key, bool down) {
   SDL_Scancode code = key.keysym.scancode;
   if (down && !key.repeat && code == SDL_SCANCODE_F11) {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ToggleFullscreen();
+    return;
+  }
+  if (down && !key.repeat && code == SDL_SCANCODE_F9) {
+    inspector_.Toggle();
+    touches_.CancelAll();  // the panel takes the pointer from under the fingers
+    ui_.Forget();
     return;
   }
   if (down && !key.repeat && code == SDL_SCANCODE_GRAVE) {
@@ -436,6 +656,7 @@ void DesktopWindow::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     if (engine::SceneReload* reload = engine::SceneReload::Of(engine_)) reload->Reload();
     return;
   }
+  if (down && !key.repeat) pendingKeys_.push_back(code);
   if (code == SDL_SCANCODE_T) {
     tilting_ = down;
     if (!down) engine_.input.acceleration = {0, 0, -1};
@@ -466,10 +687,25 @@ void DesktopWindow::BeforeFrame() {
   adCovered_ = ads_.covering();
   std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   ui_.Revalidate(nodes);
+  inspector_.Update(drawable_);
   for (const PointerEvent& ev : pending_) {
+    if (inspector_.open()) {
+      if (ev.kind == PointerEvent::Kind::Down) inspector_.Press(ev.position);
+      if (ev.kind == PointerEvent::Kind::Up) inspector_.Release(ev.position);
+      continue;
+    }
     if (ads_.covering()) {
       if (ev.kind == PointerEvent::Kind::Down) ads_.Press(ev.position, drawable_);
       if (ev.kind == PointerEvent::Kind::Up) ads_.Release(ev.position, drawable_);
+      continue;
+    }
+    // A banner lies over the game and its UI: what it takes reaches nothing under it.
+    if (ev.kind == PointerEvent::Kind::Down && ads_.PressBanner(ev.source, ev.position, drawable_)) continue;
+    if (ev.kind == PointerEvent::Kind::Move && ads_.DragBanner(ev.source)) continue;
+    if (ev.kind == PointerEvent::Kind::Up && ads_.ReleaseBanner(ev.source, ev.position, drawable_)) continue;
+    if (ev.kind == PointerEvent::Kind::Up && OverBanner(ev.position)) {
+      touches_.Up(ev.source, ev.position);
+      ui_.Cancel(ev.source);
       continue;
     }
     switch (ev.kind) {
@@ -490,9 +726,12 @@ void DesktopWindow::BeforeFrame() {
     }
   }
   pending_.clear();
+  if (ads_.covering()) pendingKeys_.clear();
+  PressKeyButtons(nodes);
   engine_.input.touches = touches_.Frame();
-  bool over = mouseInside_ && ui::HitTest(nodes, mouse_) >= 0;
-  for (const engine::Touch& t : engine_.input.touches) over = over || ui::HitTest(nodes, t.position) >= 0;
+  bool over = mouseInside_ && (ui::HitTest(nodes, mouse_) >= 0 || OverBanner(mouse_));
+  for (const engine::Touch& t : engine_.input.touches)
+    over = over || ui::HitTest(nodes, t.position) >= 0 || OverBanner(t.position);
   engine_.input.pointerOverUI = over;
   if (tilting_ && mouseInside_) {
     // The mouse's place in the window is the tilt: the centre is flat, the edges about 60 degrees.
@@ -534,6 +773,7 @@ void DesktopWindow::Draw() {
   ads_.Draw(*batch_, *text_, drawable_, engine_.time.realtimeSinceStartup());
   if (const engine::SceneReload* reload = engine::SceneReload::Of(engine_))
     DrawReloadError(reload->error(), drawable_, *batch_, *text_);
+  inspector_.Draw(*batch_, *monoText_);
   if (consoleOpen_) DrawConsole(editor_, transcript_, drawable_, *batch_, *monoText_, engine_.time.realtimeSinceStartup());
   batch_->End();
 }

@@ -1,3 +1,4 @@
+// The console's terrain words.
 #include "platform/terrain/console_words.h"
 
 #include <string>

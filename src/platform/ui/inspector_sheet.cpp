@@ -65,9 +65,16 @@ SheetLayout LayOutSheet(const Sheet& sheet, Vec2 screen, float lineHeight) {
     y -= lineHeight;
     layout.lines.push_back({{{x, y}, {columnWidth, lineHeight}}, int(s), -1, std::nullopt});
     for (size_t r = 0; r < section.rows.size(); ++r) {
+      const int columnBefore = column;
       if (!place(1)) {
         layout.hidden += int(section.rows.size() - r);
         break;
+      }
+      if (column != columnBefore) {  // the section goes on in the next column: its title again
+        y -= lineHeight;
+        layout.lines.push_back({{{layout.panel.min.x + margin + float(column) * (columnWidth + columnGap), y},
+                                 {columnWidth, lineHeight}},
+                                int(s), -1, std::nullopt});
       }
       const float rowX = layout.panel.min.x + margin + float(column) * (columnWidth + columnGap);
       y -= lineHeight;

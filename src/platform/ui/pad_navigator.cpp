@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/ui/ui_input.h"
+
 namespace ui {
 namespace {
 
@@ -53,6 +55,7 @@ std::vector<Button*> PadNavigator::PanelButtons(const std::vector<UiNode>& nodes
   for (size_t i = 0; i < nodes.size(); ++i) {
     Button* b = Live<Button>(nodes[i].object);
     if (!b || !b->interactable || nodes[i].parent < 0) continue;
+    if (HandlerOf(nodes, HitTest(nodes, nodes[i].rect.center())) != b) continue;  // behind a modal panel
     int top = TopLevelOf(nodes, int(i));
     if (top == int(i)) loose.push_back(int(i));
     else panel = std::max(panel, top);
@@ -60,7 +63,9 @@ std::vector<Button*> PadNavigator::PanelButtons(const std::vector<UiNode>& nodes
   if (panel >= 0) {
     for (size_t i = size_t(panel); i < nodes.size(); ++i) {
       Button* b = Live<Button>(nodes[i].object);
-      if (b && b->interactable && TopLevelOf(nodes, int(i)) == panel) inPanel.push_back(int(i));
+      if (b && b->interactable && TopLevelOf(nodes, int(i)) == panel &&
+          HandlerOf(nodes, HitTest(nodes, nodes[i].rect.center())) == b)
+        inPanel.push_back(int(i));
     }
   }
   std::vector<int>& chosen = panel >= 0 ? inPanel : loose;
@@ -103,12 +108,6 @@ Button* PadNavigator::Step(const std::vector<UiNode>& nodes, const std::vector<B
   return best;
 }
 
-bool PadNavigator::RunsStartOp(const Button& button) const {
-  for (const engine::PersistentCall& call : button.onClick.persistent)
-    if (std::find(startOps.begin(), startOps.end(), call.op) != startOps.end()) return true;
-  return false;
-}
-
 void PadNavigator::BeforeFrame() {
   const engine::Gamepad& pad = engine_.input.gamepad;
   if (!pad.connected) {
@@ -133,13 +132,12 @@ void PadNavigator::BeforeFrame() {
   for (const auto& [button, direction] : moves)
     if (pad.PressedIn(button, frame) && focus_) focus_ = Step(nodes, panel, focus_, direction);
 
-  if (pad.PressedIn(PadButton::Start, frame)) {
-    for (Button* b : panel)
-      if (RunsStartOp(*b)) {
+  for (const auto& [button, key] : keyButtons)
+    if (pad.PressedIn(button, frame))
+      if (Button* b = ButtonForKey(nodes, key)) {
         b->Click();
         return;  // the panel it opens or closes is laid out next frame
       }
-  }
   if (pad.PressedIn(PadButton::A, frame) && focus_) focus_->Click();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/ui/ui_input.h"
 
 #include <algorithm>
+#include <cctype>
+#include <sstream>
 
 namespace ui {
 namespace {
@@ -20,8 +22,11 @@ int IndexOf(const std::vector<UiNode>& nodes, const T* widget) {
 }  // namespace
 
 int HitTest(const std::vector<UiNode>& nodes, Vec2 p) {
-  for (size_t i = nodes.size(); i-- > 0;)
+  for (size_t i = nodes.size(); i-- > 0;) {
     if (nodes[i].rect.Contains(p) && TakesPointer(nodes[i].object)) return int(i);
+    // Nodes after a modal panel lie on it or over it; what lies under it is out of reach.
+    if (auto* image = Live<engine::Image>(nodes[i].object); image && image->modal) return int(i);
+  }
   return -1;
 }
 
@@ -30,6 +35,23 @@ engine::Component* HandlerOf(const std::vector<UiNode>& nodes, int index) {
     const engine::GameObject* o = nodes[size_t(i)].object;
     if (auto* b = Live<engine::Button>(o)) return b;
     if (auto* s = Live<engine::Slider>(o)) return s;
+  }
+  return nullptr;
+}
+
+engine::Button* ButtonForKey(const std::vector<UiNode>& nodes, const std::string& name) {
+  auto lower = [](std::string t) {
+    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::string want = lower(name);
+  for (size_t i = nodes.size(); i-- > 0;) {
+    auto* button = Live<engine::Button>(nodes[i].object);
+    if (!button || !button->interactable || button->keys.empty()) continue;
+    std::istringstream words(button->keys);
+    bool bound = false;
+    for (std::string w; words >> w;) bound = bound || lower(w) == want;
+    if (bound && HandlerOf(nodes, HitTest(nodes, nodes[i].rect.center())) == button) return button;
   }
   return nullptr;
 }
@@ -106,6 +128,14 @@ void UiPointer::Release(int64_t source, Vec2 p, const std::vector<UiNode>& nodes
   holds_.erase(holds_.begin() + (h - holds_.data()));
   if (hold.slider) hold.slider->PointerUp();
   if (hold.button && HandlerOf(nodes, HitTest(nodes, p)) == hold.button) hold.button->Click();
+}
+
+void UiPointer::Cancel(int64_t source) {
+  Hold* h = Find(source);
+  if (!h) return;
+  Hold hold = *h;
+  holds_.erase(holds_.begin() + (h - holds_.data()));
+  if (hold.slider) hold.slider->PointerUp();
 }
 
 void UiPointer::Revalidate(const std::vector<UiNode>& nodes) {

@@ -1,6 +1,7 @@
 // Pointers on the UI widget model: hit tests, button clicks, slider drags, the pressed look.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/ui.h"
@@ -9,11 +10,15 @@
 namespace ui {
 
 // Index of the topmost node under P that takes pointer events (an enabled Image, Text, Button
-// or Slider), or -1.
+// or Slider), or -1. A modal panel takes P wherever it is, for itself or what lies on it.
 int HitTest(const std::vector<UiNode>& nodes, Vec2 p);
 
 // The widget that handles events on node INDEX: the nearest Button or Slider at or above it.
 engine::Component* HandlerOf(const std::vector<UiNode>& nodes, int index);
+
+// The topmost button on screen bound to the key NAME (case aside) that a pointer could reach:
+// visible, interactable, and not behind anything that takes pointers (a panel's backdrop).
+engine::Button* ButtonForKey(const std::vector<UiNode>& nodes, const std::string& name);
 
 // Where a slider's pieces are on the screen; the handle slides between the ends of the track.
 struct SliderParts {
@@ -39,6 +44,8 @@ class UiPointer {
   // Drops every hold whose widget the new layout no longer shows (call once per frame).
   void Revalidate(const std::vector<UiNode>& nodes);
   void Forget() { holds_.clear(); }
+  // Lets go of SOURCE without a click (its release landed on something that took it).
+  void Cancel(int64_t source);
 
   // The button is held down by a pointer that is over it.
   bool Pressed(const engine::Button* button) const;

@@ -10,18 +10,13 @@ namespace vehicle {
 namespace {
 
 using engine::Vec3;
+using engine::Wrap180;
 
 constexpr float kSnapDistance = 50;  // a target further than this from its place was moved, not driven
 constexpr float kTrailerRearHalf = 2.5f;  // from a trailer's centre to its rear, metres
 constexpr float kTrailerLookShare = 0.3f;  // how far towards the trailer the camera looks
 
-float HeadingOf(Vec3 forward) { return std::atan2(forward.x, forward.z) * 180 / 3.14159265f; }
-
-float Wrap180(float a) {
-  while (a > 180) a -= 360;
-  while (a < -180) a += 360;
-  return a;
-}
+float HeadingOf(Vec3 forward) { return std::atan2(forward.x, forward.z) * 180 / engine::kPi; }
 
 }  // namespace
 
@@ -63,7 +58,7 @@ void ChaseCamera::Place(float dt) {
   toTrailer.y = 0;
   float wantedPullBack = trailer ? glm::length(toTrailer) + kTrailerRearHalf : 0.0f;
   auto offsetFor = [&](float heading) {
-    float rad = heading * 3.14159265f / 180;
+    float rad = heading * engine::kPi / 180;
     return -Vec3(std::sin(rad), 0, std::cos(rad)) * (distance + pullBack_) +
            Vec3(0, height + pullBack_ * trailerHeight, 0);
   };

@@ -9,6 +9,7 @@ namespace vehicle {
 namespace {
 
 using engine::Vec2;
+using engine::Wrap180;
 
 constexpr float kReferenceHeight = 720;
 
@@ -37,13 +38,7 @@ bool Down(const engine::Touch& t) {
   return t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled;
 }
 
-float Degrees(Vec2 v) { return std::atan2(v.y, v.x) * 180 / 3.14159265f; }
-
-float Wrap180(float a) {
-  while (a > 180) a -= 360;
-  while (a < -180) a += 360;
-  return a;
-}
+float Degrees(Vec2 v) { return std::atan2(v.y, v.x) * 180 / engine::kPi; }
 
 }  // namespace
 

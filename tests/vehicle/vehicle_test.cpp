@@ -2,6 +2,7 @@
 // the active vehicle, and the inputs that reach it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,7 +24,7 @@ using vehicle::VehicleInput;
 
 float Heading(const GameObject* o) {
   Vec3 f = o->transform.forward();
-  return std::atan2(f.x, f.z) * 180 / 3.14159265f;
+  return std::atan2(f.x, f.z) * 180 / engine::kPi;
 }
 
 class Driving : public testing::Test {
@@ -230,6 +231,73 @@ TEST_F(Driving, ChaseCameraSwingsBehindAndLooksAtTheVehicle) {
   Vec3 look = glm::normalize(truck->transform.position() + Vec3(0, chase->lookHeight, 0) - cameraObject->transform.position());
   EXPECT_GT(glm::dot(cameraObject->transform.forward(), look), 0.999f);
   EXPECT_GT(cameraObject->GetComponent<engine::Camera>()->fieldOfView, chase->baseFieldOfView) << "wider with speed";
+}
+
+}  // namespace
+
+namespace {
+
+// Angle in degrees between the camera's forward and the direction to POINT.
+float OffAxis(const GameObject* camera, Vec3 point) {
+  Vec3 to = glm::normalize(point - camera->transform.position());
+  return std::acos(std::clamp(glm::dot(to, camera->transform.forward()), -1.0f, 1.0f)) * 180 / 3.14159265f;
+}
+
+// The level scene's chase camera values.
+vehicle::ChaseCamera* SceneChaseCamera(physics_test::TestEngine& t) {
+  GameObject* cameraObject = t.engine().CreateObject("DromoCamera");
+  cameraObject->AddComponent<engine::Camera>();
+  auto* chase = cameraObject->AddComponent<vehicle::ChaseCamera>();
+  chase->distance = 7.5f;
+  chase->height = 3;
+  chase->lookHeight = 1.6f;
+  chase->followDamping = 9;
+  chase->rotationDamping = 6;
+  return chase;
+}
+
+TEST_F(Driving, ChaseCameraIsBackBehindTheVehicleWithinASecondOfATurn) {
+  vehicle::ChaseCamera* chase = SceneChaseCamera(t);
+  GameObject* cameraObject = chase->gameObject();
+  car->SetBotInput({0.6f, 0, 0.8f, false});
+  t.RunSeconds(4);
+  auto sideOn = [&] {  // degrees between "camera to vehicle" and the vehicle's heading, on the ground
+    Vec3 to = truck->transform.position() - cameraObject->transform.position();
+    Vec3 f = truck->transform.forward();
+    return std::abs(std::remainder(std::atan2(to.x, to.z) - std::atan2(f.x, f.z), 2 * 3.14159265f)) * 180 / 3.14159265f;
+  };
+  EXPECT_LT(sideOn(), 20) << "even in the turn the vehicle is seen mostly from behind";
+  car->SetBotInput({0.6f, 0, 0, false});
+  t.RunSeconds(1);
+  EXPECT_LT(sideOn(), 4) << "settled behind a second after the turn";
+}
+
+TEST_F(Driving, ChaseCameraKeepsATowedCarInViewAndIgnoresOneAhead) {
+  vehicle::ChaseCamera* chase = SceneChaseCamera(t);
+  GameObject* cameraObject = chase->gameObject();
+  const float halfView = cameraObject->GetComponent<engine::Camera>()->fieldOfView / 2;
+  GameObject* towed = t.engine().CreateObject("TowCar");
+  towed->SetParent(truck);
+  towed->transform.localPosition = {0, 0, 6.9f};
+  chase->trailers = {&towed->transform};
+  car->SetBotInput({0.5f, 0, 0, false});
+  t.RunSeconds(1);
+  EXPECT_EQ(chase->FramedTrailer(), nullptr) << "a car ahead of the vehicle is not in tow";
+
+  towed->transform.localPosition = {0, 0, -6.9f};
+  t.RunSeconds(2);
+  ASSERT_EQ(chase->FramedTrailer(), &towed->transform);
+  Vec3 back = -truck->transform.forward();
+  Vec3 towedRear = towed->transform.position() + back * 2.3f;
+  EXPECT_GT(glm::dot(towedRear - cameraObject->transform.position(), -back), 1.5f) << "the camera is behind the towed car";
+  EXPECT_LT(OffAxis(cameraObject, towedRear), halfView * 0.9f) << "the towed car's rear is on screen";
+  EXPECT_LT(OffAxis(cameraObject, truck->transform.position() + Vec3(0, 1.8f, 0)), halfView * 0.9f) << "and the vehicle's cab";
+
+  towed->SetActive(false);
+  t.RunSeconds(2);
+  EXPECT_EQ(chase->FramedTrailer(), nullptr) << "a hidden car is not framed";
+  Vec3 behind = truck->transform.position() - truck->transform.forward() * chase->distance + Vec3(0, chase->height, 0);
+  EXPECT_LT(glm::distance(cameraObject->transform.position(), behind), 0.5f) << "back to its own distance";
 }
 
 }  // namespace

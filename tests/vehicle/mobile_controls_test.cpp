@@ -111,7 +111,7 @@ TEST_F(Controls, TurningTheWheelClockwiseSteersRightAndItReturnsWhenLetGo) {
   float r = 0.4f * (rect.max.x - rect.min.x);
   // From the top of the wheel a quarter turn clockwise, to its right-hand side.
   for (int i = 0; i <= 9; ++i) {
-    float a = 3.14159265f / 2 - float(i) * 3.14159265f / 18;
+    float a = engine::kPi / 2 - float(i) * engine::kPi / 18;
     t.engine().input.touches = {At(0, hub + r * Vec2(std::cos(a), std::sin(a)))};
     t.Run(1);
   }
