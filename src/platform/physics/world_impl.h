@@ -22,7 +22,7 @@ using engine::GameObject;
 using engine::Quat;
 using engine::Vec3;
 
-constexpr float kPi = 3.14159265f;
+using engine::kPi;
 
 struct BodyRec;
 class WheelRaycaster;

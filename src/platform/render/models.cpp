@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <vector>
 
 namespace render {
@@ -11,7 +10,7 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-constexpr float kPi = std::numbers::pi_v<float>;
+using engine::kPi;
 
 class ModelBuilder {
  public:
