@@ -1,6 +1,7 @@
 // Hot reload of the open scene: an edited scene file shows at once, a broken one leaves the
 // open scene running with its error, and the objects kept across loads stay the same objects.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,8 @@ class SceneReloadTest : public ::testing::Test {
   }
   void SetUp() override {
     root_ = fs::temp_directory_path() /
-            ("hb-reload-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("hb-reload-" + std::to_string(::getpid()) + "-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));  // runs of other builds at once
     fs::remove_all(root_);
     // A designer's copy of the scenes: the test edits it, never the game's own.
     fs::create_directories(root_ / "assets");
