@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/mesh_builder.h"
 #include "platform/render/models.h"
 
 namespace render {
@@ -12,24 +13,9 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::kPi;
 
-class Builder {
+class Builder : public MeshBuilder {
  public:
-  explicit Builder(MeshData& m) : m_(m) {}
-  uint32_t Vertex(Vec3 p, Vec3 n, Vec2 uv) {
-    m_.vertices.push_back({p, glm::normalize(n), uv});
-    return uint32_t(m_.vertices.size() - 1);
-  }
-  // Keeps every triangle counter-clockwise seen from the side its normals face.
-  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    const auto& v = m_.vertices;
-    Vec3 face = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
-    if (glm::dot(face, v[a].normal + v[b].normal + v[c].normal) < 0) std::swap(b, c);
-    m_.indices.insert(m_.indices.end(), {a, b, c});
-  }
-  void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    Triangle(a, b, c);
-    Triangle(a, c, d);
-  }
+  using MeshBuilder::MeshBuilder;
   void BeginSubmesh() {
     if (!m_.submeshes.empty()) CloseSubmesh();
     m_.submeshes.push_back({uint32_t(m_.indices.size()), 0});
@@ -94,9 +80,6 @@ class Builder {
       }
     }
   }
-
- private:
-  MeshData& m_;
 };
 
 void Sphere(Builder& b, float radius, float yLow, float yHigh, int rings, int segments, float a0, float a1) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/mesh_builder.h"
+
 namespace render {
 namespace {
 
@@ -12,24 +14,9 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::kPi;
 
-class ModelBuilder {
+class ModelBuilder : public MeshBuilder {
  public:
-  explicit ModelBuilder(MeshData& m) : m_(m) {}
-  uint32_t Vertex(Vec3 p, Vec3 n, Vec2 uv) {
-    m_.vertices.push_back({p, glm::normalize(n), uv});
-    return uint32_t(m_.vertices.size() - 1);
-  }
-  // Winds every triangle counter-clockwise seen from the side its normals face.
-  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    const auto& v = m_.vertices;
-    Vec3 face = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
-    if (glm::dot(face, v[a].normal + v[b].normal + v[c].normal) < 0) std::swap(b, c);
-    m_.indices.insert(m_.indices.end(), {a, b, c});
-  }
-  void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    Triangle(a, b, c);
-    Triangle(a, c, d);
-  }
+  using MeshBuilder::MeshBuilder;
   // A flat polygon (convex, corners in order) with one normal.
   void Face(const std::vector<Vec3>& corners, Vec3 normal) {
     uint32_t first = uint32_t(m_.vertices.size());
@@ -96,9 +83,6 @@ class ModelBuilder {
         Quad(a, a + 1, a + row + 1, a + row);
       }
   }
-
- private:
-  MeshData& m_;
 };
 
 // A repeatable value in -1..1 for a point, for lumps that look random but never change.
