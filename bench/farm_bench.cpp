@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <memory>
 
+#include "game_types.h"
 #include "game/GameTypes.h"
 #include "game/missions/DrivingBot.h"
 #include "game/missions/GamePlay1.h"
@@ -21,18 +22,7 @@
 
 namespace {
 
-const std::filesystem::path kAssets = HB_ASSETS_DIR;
-
-void RegisterOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::Registry& r = engine::Registry::Get();
-  engine::RegisterBuiltinTypes(r);
-  physics::RegisterPhysicsTypes(r);
-  vehicle::RegisterVehicleTypes(r);
-  RegisterGameTypes(r);
-}
+using bench::kAssets;
 
 struct Farm {
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("hb-farm-bench-" + std::to_string(::getpid()));
@@ -40,7 +30,7 @@ struct Farm {
   std::unique_ptr<physics::World> world;
 
   explicit Farm(int level) {
-    RegisterOnce();
+    bench::RegisterGameTypesOnce();
     std::filesystem::remove_all(data);
     eng = std::make_unique<engine::Engine>(engine::Engine::Options{kAssets, data, false, "farm"});
     world = physics::World::Install(*eng);

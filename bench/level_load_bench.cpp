@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <memory>
 
+#include "game_types.h"
 #include "game/GameTypes.h"
 #include "game/shell/Keys.h"
 #include "game/shell/Scenes.h"
@@ -18,18 +19,7 @@
 
 namespace {
 
-const std::filesystem::path kAssets = HB_ASSETS_DIR;
-
-void RegisterOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::Registry& r = engine::Registry::Get();
-  engine::RegisterBuiltinTypes(r);
-  physics::RegisterPhysicsTypes(r);
-  vehicle::RegisterVehicleTypes(r);
-  RegisterGameTypes(r);
-}
+using bench::kAssets;
 
 struct Session {
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("hb-level-load-bench-" + std::to_string(::getpid()));
@@ -37,7 +27,7 @@ struct Session {
   std::unique_ptr<physics::World> world;
 
   Session(const std::string& build, int level) {
-    RegisterOnce();
+    bench::RegisterGameTypesOnce();
     std::filesystem::remove_all(data);
     eng = std::make_unique<engine::Engine>(engine::Engine::Options{kAssets, data, false, build});
     world = physics::World::Install(*eng);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "game_types.h"
 #include "game/GameTypes.h"
 #include "game/shell/Scenes.h"
 #include "platform/engine/builtin.h"
@@ -15,21 +16,10 @@
 
 namespace {
 
-const std::filesystem::path kAssets = HB_ASSETS_DIR;
-
-void RegisterEverything() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::Registry& r = engine::Registry::Get();
-  engine::RegisterBuiltinTypes(r);
-  physics::RegisterPhysicsTypes(r);
-  vehicle::RegisterVehicleTypes(r);
-  RegisterGameTypes(r);
-}
+using bench::kAssets;
 
 void BM_OpenMenuScene(benchmark::State& state) {
-  RegisterEverything();
+  bench::RegisterGameTypesOnce();
   std::filesystem::path data = std::filesystem::temp_directory_path() / "hb-menu-bench";
   std::filesystem::remove_all(data);
   {

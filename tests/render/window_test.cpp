@@ -123,31 +123,38 @@ class WindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
 
   static inline render_test::Xvfb xvfb_;
   static inline bool started_ = false;
+  // Three fixed frames of the folder's scene in a WIDTHxHEIGHT window (RENDERSCALE 0: the game's
+  // choice), and the last of them decoded into PIC.
+  void Shoot(int width, int height, float renderScale, Picture& pic) {
+    {
+      auto engine = folder_->Load();
+      ASSERT_TRUE(engine);
+      render::ConsoleTranscript transcript;
+      console::Console console(*engine, transcript.stream());
+      render::WindowOptions options;
+      options.width = width;
+      options.height = height;
+      options.msaa = 0;
+      options.vsync = false;
+      options.maxFps = 0;
+      options.frames = 3;
+      options.fixedDelta = 0.02;
+      options.renderScale = renderScale;
+      options.screenshot = folder_->root / "shot.png";
+      ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
+    }
+    std::string error;
+    ASSERT_TRUE(render::DecodeImage(folder_->root / "shot.png", pic.pixels, error)) << error;
+  }
+
   std::unique_ptr<ui_test::SceneFolder> folder_;
 };
 
 TEST_P(WindowTest, DrawsTheSceneAndItsUiAtAnyWindowSize) {
   auto [width, height] = GetParam();
   size_t logStart = engine::Log::Count();
-  {
-    auto engine = folder_->Load();
-    ASSERT_TRUE(engine);
-    render::ConsoleTranscript transcript;
-    console::Console console(*engine, transcript.stream());
-    render::WindowOptions options;
-    options.width = width;
-    options.height = height;
-    options.msaa = 0;
-    options.vsync = false;
-    options.maxFps = 0;
-    options.frames = 3;
-    options.fixedDelta = 0.02;
-    options.screenshot = folder_->root / "shot.png";
-    ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
-  }
   Picture pic;
-  std::string error;
-  ASSERT_TRUE(render::DecodeImage(folder_->root / "shot.png", pic.pixels, error)) << error;
+  ASSERT_NO_FATAL_FAILURE(Shoot(width, height, 0, pic));
   ASSERT_EQ(pic.pixels.width, width);
   ASSERT_EQ(pic.pixels.height, height);
 
@@ -188,26 +195,8 @@ TEST_P(WindowTest, DrawsTheSceneAndItsUiAtAnyWindowSize) {
 // full resolution.
 TEST_F(WindowTest, ASceneDrawnSmallerFillsTheWindowUnderAFullSizeUi) {
   const int width = 1024, height = 768;
-  {
-    auto engine = folder_->Load();
-    ASSERT_TRUE(engine);
-    render::ConsoleTranscript transcript;
-    console::Console console(*engine, transcript.stream());
-    render::WindowOptions options;
-    options.width = width;
-    options.height = height;
-    options.msaa = 0;
-    options.vsync = false;
-    options.maxFps = 0;
-    options.frames = 3;
-    options.fixedDelta = 0.02;
-    options.renderScale = 0.5f;
-    options.screenshot = folder_->root / "shot.png";
-    ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
-  }
   Picture pic;
-  std::string error;
-  ASSERT_TRUE(render::DecodeImage(folder_->root / "shot.png", pic.pixels, error)) << error;
+  ASSERT_NO_FATAL_FAILURE(Shoot(width, height, 0.5f, pic));
   ASSERT_EQ(pic.pixels.width, width);
   float s = std::sqrt((float(width) / 1280) * (float(height) / 720));
   int x0 = int(20 * s), y0 = int(20 * s), x1 = int(420 * s), y1 = int(100 * s);
