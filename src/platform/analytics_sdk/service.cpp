@@ -77,6 +77,7 @@ void Service::RunOnWorker(std::function<void()> work) {
 
 void Service::Tick(double realSeconds) {
   std::vector<std::function<void()>> main;
+  bool queued = false;
   {
     std::lock_guard lock(mutex_);
     now_ = realSeconds;
@@ -84,13 +85,15 @@ void Service::Tick(double realSeconds) {
       if (it->due <= now_) {
         queue_.push_back(std::move(it->work));
         it = timed_.erase(it);
+        queued = true;
       } else {
         ++it;
       }
     }
     main.swap(mainQueue_);
   }
-  wake_.notify_one();
+  // Only woken for new work: a wake-up every frame costs a context switch each time.
+  if (queued) wake_.notify_one();
   for (auto& work : main) work();
 }
 

@@ -73,6 +73,7 @@ void Scheduler::Tick(double now, RunOn where) {
     for (auto& p : due) PostToMain(std::move(p.run));
     return;
   }
+  if (due.empty()) return;  // no wake-up, so an idle frame costs the worker no context switch
   {
     std::lock_guard lock(mutex_);
     if (stopped_) return;
