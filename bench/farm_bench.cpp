@@ -3,6 +3,8 @@
 // on the bed, and what one physics step of that scene costs.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -98,6 +100,32 @@ void BM_FarmFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FarmFrame)->Unit(benchmark::kMicrosecond);
 
+// With --times: the bot plays every farm level from the same seed and says after how many frames
+// each ended, so a change to the physics can be checked to leave the game's outcomes as they were.
+int PrintLevelTimes() {
+  for (int level = 0; level <= 13; ++level) {
+    Farm farm(level);
+    GamePlay1* play = farm.eng->FindFirst<GamePlay1>();
+    if (!play) return 1;
+    auto shown = [](const engine::GameObject* o) { return o && o->activeInHierarchy(); };
+    int frames = 0;
+    while (frames < (play->LevelTime + 10) * 50 && !shown(play->LevelCompletePanel) && !shown(play->LevelFailPanel)) {
+      farm.eng->RunFrame(0.02);
+      ++frames;
+    }
+    std::printf("farm level %2d: %s after %d frames (%d / %d route points)\n", level,
+                shown(play->LevelCompletePanel) ? "complete" : "not finished", frames, play->counter, play->count);
+  }
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--times") == 0) return PrintLevelTimes();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
