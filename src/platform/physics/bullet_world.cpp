@@ -9,27 +9,51 @@ namespace physics {
 
 void BulletWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  if (!object->getBroadphaseHandle()) return;
   // A static object is put to sleep as it is added and never flagged otherwise later; Bullet
   // wakes none without being forced. A kinematic one may carry the static flag too.
   if (!object->isStaticObject() || object->isKinematicObject()) {
     movers_.push_back(object);
     sorted_ = false;
+  } else if (object->hasContactResponse()) {
+    staticLeaf_[object] = solidStatics_.insert(BroadphaseBox(*object), object);
+    staticsBalanced_ = false;
   }
 }
 
 void BulletWorld::removeCollisionObject(btCollisionObject* object) {
-  btDiscreteDynamicsWorld::removeCollisionObject(object);
   Forget(object);
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
 void BulletWorld::removeRigidBody(btRigidBody* body) {
-  btDiscreteDynamicsWorld::removeRigidBody(body);
   Forget(body);
+  btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 void BulletWorld::Forget(btCollisionObject* object) {
   std::erase(movers_, object);
   sorted_ = false;  // removing any object swaps the array's last one into its place
+  auto leaf = staticLeaf_.find(object);
+  if (leaf == staticLeaf_.end()) return;
+  solidStatics_.remove(leaf->second);
+  staticLeaf_.erase(leaf);
+}
+
+const btDbvt& BulletWorld::solidStatics() {
+  if (!staticsBalanced_) {
+    solidStatics_.optimizeTopDown();  // keeps the leaves, so staticLeaf_ stays good
+    staticsBalanced_ = true;
+  }
+  return solidStatics_;
+}
+
+void BulletWorld::updateAabbOf(btCollisionObject* object) {
+  updateSingleAabb(object);
+  auto leaf = staticLeaf_.find(object);
+  if (leaf == staticLeaf_.end()) return;
+  btDbvtVolume box = BroadphaseBox(*object);
+  solidStatics_.update(leaf->second, box);
 }
 
 const std::vector<btCollisionObject*>& BulletWorld::movers() {
