@@ -17,7 +17,7 @@ void BulletWorld::addCollisionObject(btCollisionObject* object, int group, int m
     sorted_ = false;
   } else if (object->hasContactResponse()) {
     staticLeaf_[object] = solidStatics_.insert(BroadphaseBox(*object), object);
-    staticsBalanced_ = false;
+    ++staticsInserted_;
   }
 }
 
@@ -41,9 +41,11 @@ void BulletWorld::Forget(btCollisionObject* object) {
 }
 
 const btDbvt& BulletWorld::solidStatics() {
-  if (!staticsBalanced_) {
+  // A level's load inserts them all at once: the tree is rebuilt whole. One now and then while
+  // playing goes in as it comes, until a quarter of the tree has.
+  if (staticsInserted_ > 0 && staticsInserted_ * 4 >= solidStatics_.m_leaves) {
     solidStatics_.optimizeTopDown();  // keeps the leaves, so staticLeaf_ stays good
-    staticsBalanced_ = true;
+    staticsInserted_ = 0;
   }
   return solidStatics_;
 }

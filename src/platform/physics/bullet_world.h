@@ -56,7 +56,7 @@ class BulletWorld final : public btDiscreteDynamicsWorld {
   bool sorted_ = true;
   btDbvt solidStatics_;
   std::unordered_map<const btCollisionObject*, btDbvtNode*> staticLeaf_;
-  bool staticsBalanced_ = true;
+  int staticsInserted_ = 0;  // since the tree was last rebuilt
 };
 
 }  // namespace physics
