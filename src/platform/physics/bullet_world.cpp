@@ -44,7 +44,8 @@ const btDbvt& BulletWorld::solidStatics() {
   // A level's load inserts them all at once: the tree is rebuilt whole. One now and then while
   // playing goes in as it comes, until a quarter of the tree has.
   if (staticsInserted_ > 0 && staticsInserted_ * 4 >= solidStatics_.m_leaves) {
-    solidStatics_.optimizeTopDown();  // keeps the leaves, so staticLeaf_ stays good
+    // Split by halves down to a few leaves: Bullet's default pairs up 128 leaves at a time, in cubic time.
+    solidStatics_.optimizeTopDown(4);  // keeps the leaves, so staticLeaf_ stays good
     staticsInserted_ = 0;
   }
   return solidStatics_;
