@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <memory>
 
 #include "game_types.h"
@@ -21,20 +20,20 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
 #include "platform/vehicle/vehicle_types.h"
+#include "temp_folder.h"
 
 namespace {
 
 using bench::kAssets;
 
 struct Farm {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / ("hb-farm-bench-" + std::to_string(::getpid()));
+  bench::TempFolder data{"hb-farm-bench"};  // first: removed after the engine is gone
   std::unique_ptr<engine::Engine> eng;
   std::unique_ptr<physics::World> world;
 
   explicit Farm(int level) {
     bench::RegisterGameTypesOnce();
-    std::filesystem::remove_all(data);
-    eng = std::make_unique<engine::Engine>(engine::Engine::Options{kAssets, data, false, "farm"});
+    eng = std::make_unique<engine::Engine>(engine::Engine::Options{kAssets, data.path(), false, "farm"});
     world = physics::World::Install(*eng);
     eng->prefs().SetInt(Keys::Level, level);
     eng->prefs().SetInt(Keys::MissionCheck, level);
@@ -44,7 +43,6 @@ struct Farm {
   ~Farm() {
     world.reset();
     eng.reset();
-    std::filesystem::remove_all(data);
   }
   void Restart() {
     eng->random.Seed(1);
