@@ -126,4 +126,37 @@ TEST(ExactRay, FindsWhatTheBroadphaseWalkFinds) {
   EXPECT_EQ(seam.m_collisionObject, walked.m_collisionObject);
 }
 
+// A short ray's region is kept between rays: statics moved into it, out of it, and taken away are
+// seen by the next ray there.
+TEST(ExactRay, SeesStaticsThatMoveNearItsLastRays) {
+  Yard yard;
+  yard.AddStatic(yard.ground, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+  btCollisionObject* here = yard.AddStatic(yard.crate, btTransform(btQuaternion::getIdentity(), btVector3(0, 0.5f, 0)));
+  btCollisionObject* away = yard.AddStatic(yard.crate, btTransform(btQuaternion::getIdentity(), btVector3(20, 0.5f, 20)));
+  auto cast = [&](const char* when, const btCollisionObject* expected) {
+    SCOPED_TRACE(when);
+    btVector3 from(0.1f, 2, 0.1f), to(0.1f, -1, 0.1f);
+    SolidRayCallback fast(from, to, nullptr), walked(from, to, nullptr);
+    physics::CastRay(yard.world, from, to, fast);
+    physics::CastRayThroughBroadphase(yard.world, from, to, walked);
+    EXPECT_EQ(walked.m_collisionObject, expected);
+    EXPECT_EQ(fast.m_collisionObject, walked.m_collisionObject);
+    EXPECT_EQ(fast.m_closestHitFraction, walked.m_closestHitFraction);
+  };
+  auto move = [&](btCollisionObject* o, const btVector3& to) {
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), to));
+    yard.world.updateAabbOf(o);
+  };
+  const btCollisionObject* ground = yard.statics[0].get();
+  cast("on the crate", here);
+  move(here, btVector3(1.5f, 0.5f, 0));
+  cast("the crate moved aside", ground);
+  move(away, btVector3(0, 0.5f, 0));
+  cast("the other crate moved in", away);
+  yard.world.removeCollisionObject(away);
+  cast("that crate taken away", ground);
+  yard.world.addCollisionObject(away, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  cast("and put back", away);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@ void BulletWorld::addCollisionObject(btCollisionObject* object, int group, int m
   } else if (object->hasContactResponse()) {
     staticLeaf_[object] = solidStatics_.insert(BroadphaseBox(*object), object);
     ++staticsInserted_;
+    Renear(object, &BroadphaseBox(*object));
   }
 }
 
@@ -38,6 +39,7 @@ void BulletWorld::Forget(btCollisionObject* object) {
   if (leaf == staticLeaf_.end()) return;
   solidStatics_.remove(leaf->second);
   staticLeaf_.erase(leaf);
+  Renear(object, nullptr);
 }
 
 const btDbvt& BulletWorld::solidStatics() {
@@ -57,6 +59,56 @@ void BulletWorld::updateAabbOf(btCollisionObject* object) {
   if (leaf == staticLeaf_.end()) return;
   btDbvtVolume box = BroadphaseBox(*object);
   solidStatics_.update(leaf->second, box);
+  Renear(object, &box);
+}
+
+// OBJECT's box is now BOX (nullptr: it is gone): the regions it meets hold it, and no others.
+void BulletWorld::Renear(btCollisionObject* object, const btDbvtVolume* box) {
+  for (Near& n : near_) {
+    if (!n.found) continue;
+    std::erase(n.statics, object);
+    if (box && Intersect(n.region, *box)) n.statics.push_back(object);
+  }
+}
+
+namespace {
+
+constexpr btScalar kNearRay = 4;     // longer rays walk the tree
+constexpr btScalar kNearMargin = 2;  // how far about a ray its region reaches
+
+struct Gather : btDbvt::ICollide {
+  explicit Gather(std::vector<btCollisionObject*>& f) : found(f) {}
+  void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<btCollisionObject*>(leaf->data)); }
+  std::vector<btCollisionObject*>& found;
+};
+
+}  // namespace
+
+const std::vector<btCollisionObject*>* BulletWorld::StaticsNear(const btVector3& from, const btVector3& to) {
+  if (!((to - from).length2() <= kNearRay * kNearRay)) return nullptr;  // NaN too
+  btVector3 low = from, high = from;
+  low.setMin(to);
+  high.setMax(to);
+  btDbvtVolume ray = btDbvtVolume::FromMM(low, high);
+  ++nearUses_;
+  Near* oldest = &near_[0];
+  for (Near& n : near_) {
+    if (n.found && n.region.Contain(ray)) {
+      n.used = nearUses_;
+      return &n.statics;
+    }
+    if (n.used < oldest->used) oldest = &n;
+  }
+  const btDbvt& tree = solidStatics();
+  Near& n = *oldest;
+  btVector3 margin(kNearMargin, kNearMargin, kNearMargin);
+  n.region = btDbvtVolume::FromMM(low - margin, high + margin);
+  n.found = true;
+  n.used = nearUses_;
+  n.statics.clear();
+  Gather gather(n.statics);
+  tree.collideTV(tree.m_root, n.region, gather);
+  return &n.statics;
 }
 
 const std::vector<btCollisionObject*>& BulletWorld::movers() {

@@ -10,6 +10,8 @@
 // It also keeps its solid static objects in a tree of their own, by the very boxes the broadphase
 // holds for them, so a ray need not walk the broadphase's tree of every volume (exact_ray.h).
 #pragma once
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,10 @@ class BulletWorld final : public btDiscreteDynamicsWorld {
   const btDbvt& solidStatics();
   // updateSingleAabb, keeping the solid statics' tree in step: for whoever moves an object.
   void updateAabbOf(btCollisionObject* object);
+  // The solid statics whose boxes meet a region about the short ray FROM-TO, found once for the
+  // rays near it (a vehicle's wheels, step after step) and kept up as statics come, go and move;
+  // nullptr for a long ray, which walks the tree instead.
+  const std::vector<btCollisionObject*>* StaticsNear(const btVector3& from, const btVector3& to);
 
   // The box the broadphase tests rays against for OBJECT, which is in this world.
   static const btDbvtVolume& BroadphaseBox(const btCollisionObject& object) {
@@ -57,6 +63,15 @@ class BulletWorld final : public btDiscreteDynamicsWorld {
   btDbvt solidStatics_;
   std::unordered_map<const btCollisionObject*, btDbvtNode*> staticLeaf_;
   int staticsInserted_ = 0;  // since the tree was last rebuilt
+  struct Near {
+    btDbvtVolume region;
+    bool found = false;
+    uint64_t used = 0;
+    std::vector<btCollisionObject*> statics;
+  };
+  void Renear(btCollisionObject* object, const btDbvtVolume* box);
+  std::array<Near, 8> near_;
+  uint64_t nearUses_ = 0;
 };
 
 }  // namespace physics

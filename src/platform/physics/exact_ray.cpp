@@ -154,15 +154,23 @@ void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, Sol
   static thread_local btAlignedObjectArray<btCollisionObject*> met;
   static thread_local btAlignedObjectArray<const btDbvtNode*> stack;
   met.resize(0);
-  LeafCollector collector(met);
-  const btDbvt& statics = world.solidStatics();
-  statics.rayTestInternal(statics.m_root, from, to, aim.inverse, aim.signs, aim.length, none, none, stack, collector);
-  for (btCollisionObject* o : world.movers()) {
-    const btDbvtVolume& box = BulletWorld::BroadphaseBox(*o);
+  // The broadphase's own test of a leaf's box.
+  auto crosses = [&](const btCollisionObject& o) {
+    const btDbvtVolume& box = BulletWorld::BroadphaseBox(o);
     btVector3 bounds[2] = {box.Mins() - none, box.Maxs() - none};
     btScalar entry = 1;
-    if (btRayAabb2(from, aim.inverse, aim.signs, bounds, entry, 0, aim.length)) met.push_back(o);
+    return btRayAabb2(from, aim.inverse, aim.signs, bounds, entry, 0, aim.length);
+  };
+  if (const std::vector<btCollisionObject*>* near = world.StaticsNear(from, to)) {
+    for (btCollisionObject* o : *near)
+      if (crosses(*o)) met.push_back(o);
+  } else {
+    LeafCollector collector(met);
+    const btDbvt& statics = world.solidStatics();
+    statics.rayTestInternal(statics.m_root, from, to, aim.inverse, aim.signs, aim.length, none, none, stack, collector);
   }
+  for (btCollisionObject* o : world.movers())
+    if (crosses(*o)) met.push_back(o);
   Hit best;
   best.fraction = result.m_closestHitFraction;
   bool tie = false;
