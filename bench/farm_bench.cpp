@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -98,10 +99,11 @@ void BM_FarmFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FarmFrame)->Unit(benchmark::kMicrosecond);
 
-// With --times: the bot plays every farm level from the same seed and says after how many frames
-// each ended, so a change to the physics can be checked to leave the game's outcomes as they were.
-int PrintLevelTimes() {
-  for (int level = 0; level <= 13; ++level) {
+// With --times: the bot plays every farm level (or the one named after it) from the same seed and
+// says after how many frames each ended, so a change to the physics can be checked to leave the
+// game's outcomes as they were, and the same play measured under a profiler.
+int PrintLevelTimes(int first, int last) {
+  for (int level = first; level <= last; ++level) {
     Farm farm(level);
     GamePlay1* play = farm.eng->FindFirst<GamePlay1>();
     if (!play) return 1;
@@ -120,7 +122,16 @@ int PrintLevelTimes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--times") == 0) return PrintLevelTimes();
+  if (argc >= 2 && std::strcmp(argv[1], "--times") == 0) {
+    if (argc == 2) return PrintLevelTimes(0, 13);
+    char* end = nullptr;
+    long level = std::strtol(argv[2], &end, 10);
+    if (argc > 3 || *end || level < 0 || level > 13) {
+      std::fprintf(stderr, "usage: farm_bench --times [LEVEL 0-13]\n");
+      return 2;
+    }
+    return PrintLevelTimes(int(level), int(level));
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
