@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -29,11 +29,11 @@ engine::Co Ticker(int* ticks) {
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {
-  auto data = std::filesystem::temp_directory_path() / ("hb-engine-bench-" + std::to_string(::getpid()));
-  auto assets = data / "assets";
+  bench::ScratchFolder data("hb-engine-bench");
+  auto assets = data.path() / "assets";
   std::filesystem::create_directories(assets / "scenes");
   { std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})"; }
-  engine::Engine eng({assets, data / "data"});
+  engine::Engine eng({assets, data.path() / "data"});
   int ticks = 0;
   const int objects = int(state.range(0));
   const int sequences = int(state.range(1));
@@ -53,11 +53,11 @@ BENCHMARK(BM_HeadlessFrame)->Args({1000, 100})->Unit(benchmark::kMicrosecond);
 // Args: components without frame callbacks, updating components (the gameplay scene has about
 // 2,200 components, a few hundred of them with callbacks).
 void BM_HeadlessFrameMostlyStill(benchmark::State& state) {
-  auto data = std::filesystem::temp_directory_path() / ("hb-engine-bench-" + std::to_string(::getpid()));
-  auto assets = data / "assets";
+  bench::ScratchFolder data("hb-engine-bench");
+  auto assets = data.path() / "assets";
   std::filesystem::create_directories(assets / "scenes");
   { std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})"; }
-  engine::Engine eng({assets, data / "data"});
+  engine::Engine eng({assets, data.path() / "data"});
   const int still = int(state.range(0));
   const int moving = int(state.range(1));
   for (int i = 0; i < still; ++i) eng.CreateObject("still " + std::to_string(i))->AddComponent<Still>();
