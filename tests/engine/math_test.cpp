@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -45,6 +46,30 @@ TEST(Transform, EulerRotationIsBitForBitThreeAngleAxisTurns) {
         engine::Quat got = engine::QuatFromEuler({x, y, z}), want = reference({x, y, z});
         ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << x << " " << y << " " << z;
       }
+}
+
+// A turn about one axis alone takes a short path: it must give the bits of the full product for
+// any finite angle, on each axis, the frame-sized steps of spinning objects among them.
+TEST(Transform, SingleAxisEulerTurnIsBitForBitTheFullProduct) {
+  auto reference = [](engine::Vec3 e) {
+    return engine::AxisTurn(e.y, {0, 1, 0}) * engine::AxisTurn(e.x, {1, 0, 0}) * engine::AxisTurn(e.z, {0, 0, 1});
+  };
+  std::vector<float> angles = {0, -0.0f, 1e-40f, -1e-40f, 90 * 0.02f, -45 * 0.0166f, 3e38f, -3e38f};
+  for (float a = -1000; a < 1000; a += 0.173f) angles.push_back(a);
+  uint32_t bits = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float wild;
+    std::memcpy(&wild, &bits, sizeof wild);
+    if (std::isfinite(wild)) angles.push_back(wild);
+  }
+  for (int axis = 0; axis < 3; ++axis)
+    for (float a : angles) {
+      engine::Vec3 e(0.0f);
+      e[axis] = a;
+      engine::Quat got = engine::QuatFromEuler(e), want = reference(e);
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "axis " << axis << " angle " << a;
+    }
 }
 
 TEST(Math, Wrap180BringsAnglesIntoOneTurn) {
