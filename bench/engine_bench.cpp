@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
@@ -67,6 +68,34 @@ void BM_HeadlessFrameMostlyStill(benchmark::State& state) {
   state.SetLabel(std::to_string(still) + " still components, " + std::to_string(moving) + " updating");
 }
 BENCHMARK(BM_HeadlessFrameMostlyStill)->Args({2000, 200})->Unit(benchmark::kMicrosecond);
+
+// World poses under a moving parent, as a vehicle's frame asks for them: the body moved and turned,
+// its four wheel models placed at world poses, then the positions and headings read back.
+void BM_ChildWorldPoses(benchmark::State& state) {
+  bench::ScratchFolder data("hb-engine-bench");
+  auto assets = data.path() / "assets";
+  std::filesystem::create_directories(assets / "scenes");
+  { std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})"; }
+  engine::Engine eng({assets, data.path() / "data"});
+  engine::GameObject* vehicle = eng.CreateObject("vehicle");
+  engine::GameObject* body = eng.CreateObject("body", vehicle);
+  body->transform.SetLocalPosition({0, 0.4f, 0});
+  std::vector<engine::Transform*> wheels;
+  for (int i = 0; i < 4; ++i) wheels.push_back(&eng.CreateObject("wheel " + std::to_string(i), body)->transform);
+  float t = 0;
+  engine::Vec3 sum{0};
+  for (auto _ : state) {
+    t += 0.02f;
+    vehicle->transform.SetPositionAndRotation({t, 0, 2 * t}, engine::AngleAxis(t * 10, {0, 1, 0}));
+    for (size_t i = 0; i < wheels.size(); ++i) {
+      wheels[i]->SetPosition({t + float(i & 1), 0.3f, 2 * t + float(i >> 1)});
+      wheels[i]->SetRotation(engine::AngleAxis(t * 100, {1, 0, 0}));
+    }
+    for (engine::Transform* w : wheels) sum += w->position() + w->forward();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_ChildWorldPoses)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
