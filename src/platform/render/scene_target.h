@@ -8,7 +8,7 @@ namespace render {
 
 class SceneTarget {
  public:
-  explicit SceneTarget(const Gl& gl) : gl_(gl) {}
+  explicit SceneTarget(const Gl& gl);
   ~SceneTarget();
   SceneTarget(const SceneTarget&) = delete;
   SceneTarget& operator=(const SceneTarget&) = delete;
@@ -22,7 +22,7 @@ class SceneTarget {
  private:
   void Free();
   const Gl& gl_;
-  GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
+  GLuint program_ = 0, vao_ = 0, framebuffer_ = 0, color_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;
   bool failed_ = false;
 };

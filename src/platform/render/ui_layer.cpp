@@ -12,14 +12,20 @@ namespace {
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 uniform vec2 uScreen;
-void main() { gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0); }
+out vec2 vUv;
+void main() {
+  vUv = aPos / uScreen;
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
 )";
 
-// The layer and the window have the same pixels: one texel each, no filtering.
+// The layer and the window have the same pixels: one texel each, nearest (no filtering). A plain
+// sample, which the software rasteriser has a fast path for.
 const char* kFragment = R"(#version 330 core
+in vec2 vUv;
 uniform sampler2D uLayer;
 out vec4 fragColor;
-void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); }
+void main() { fragColor = texture(uLayer, vUv); }
 )";
 
 constexpr uint64_t kEmptyTile = 0x9e3779b97f4a7c15ull;
@@ -146,10 +152,12 @@ bool UiLayer::Bind(int width, int height, bool& fresh) {
     Free();
     gl_.GenTextures(1, &texture_);
     gl_.BindTexture(GL_TEXTURE_2D, texture_);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl_.BindTexture(GL_TEXTURE_2D, 0);
     gl_.GenFramebuffers(1, &framebuffer_);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
