@@ -101,10 +101,12 @@ TEST(UiTiles, CoversTheTilesItsQuadsTouch) {
 }
 
 TEST(UiTiles, JoinsRowsOfTheSameRunIntoOneRectangle) {
-  // An L: a column of three tiles and a foot two tiles wide.
+  // An L: a column of three tiles and a foot two tiles wide, on a screen of 3 x 3 tiles.
   UiTiles tiles;
-  Frame(tiles, {{{0, 0}, {60, 30}, 1}, {{0, 0}, {30, 90}, 2}});
+  Frame(tiles, {{{0, 0}, {60, 30}, 1}, {{0, 0}, {30, 90}, 2}}, 96, 96);
   EXPECT_EQ(tiles.Covered(), std::vector<PixelRect>({{0, 0, 2 * kTile, kTile}, {0, kTile, kTile, 2 * kTile}}));
+  // What is left gets the scene alone: the rest of the bottom row, then the two columns above.
+  EXPECT_EQ(tiles.Uncovered(), std::vector<PixelRect>({{2 * kTile, 0, kTile, kTile}, {kTile, kTile, 2 * kTile, 2 * kTile}}));
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ void QuadBatch::DrawQuads(const PixelRect* clip) {
   }
 }
 
-void QuadBatch::End() {
+void QuadBatch::End(const SceneTarget* under) {
   if (!program_) return;
   const int width = int(std::lround(screen_.x)), height = int(std::lround(screen_.y));
   tiles_.Begin(width, height);
@@ -203,6 +203,14 @@ void QuadBatch::End() {
   gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
   bool fresh = false;
   if (!layer_.Bind(width, height, fresh)) {
+    if (under) {
+      under->Present(screen_);
+      gl_.Enable(GL_BLEND);
+      gl_.UseProgram(program_);
+      gl_.BindSampler(0, textures_.clampSampler());
+      gl_.BindVertexArray(vao_);
+      gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    }
     DrawQuads(nullptr);
   } else {
     if (fresh) {
@@ -220,7 +228,7 @@ void QuadBatch::End() {
       gl_.Disable(GL_SCISSOR_TEST);
     }
     gl_.BindSampler(0, 0);
-    layer_.Composite(tiles_.Covered());
+    layer_.Composite(tiles_.Covered(), under ? under->texture() : 0, under ? tiles_.Uncovered() : std::vector<PixelRect>{});
   }
   gl_.Disable(GL_BLEND);
   gl_.BindVertexArray(0);

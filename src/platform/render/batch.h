@@ -6,6 +6,7 @@
 
 #include "platform/render/font.h"
 #include "platform/render/textures.h"
+#include "platform/render/scene_target.h"
 #include "platform/render/ui_layer.h"
 #include "platform/ui/layout.h"
 
@@ -35,7 +36,9 @@ class QuadBatch {
   void Frame(const Rect& r, Vec4 color, float width);
   // A plain quad with corners P0..P3 in order round it (for turned shapes such as wheel spokes).
   void Polygon(const Vec2 (&p)[4], Vec4 color);
-  void End();
+  // Draws what changed into the layer and lays it over the window. UNDER: the scene drawn into an
+  // off-screen target, not yet in the window; stretched under the UI in the same pass.
+  void End(const SceneTarget* under = nullptr);
   TextureCache& textures() { return textures_; }
 
  private:

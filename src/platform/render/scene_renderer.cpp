@@ -283,7 +283,7 @@ void SceneRenderer::SceneUnloading() {
 }
 
 const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer& renderer) {
-  std::string name = renderer.mesh;
+  const std::string& name = renderer.mesh;
   if (name == "terrain") {
     const engine::GameObject* object = renderer.gameObject();
     uint64_t fingerprint = TerrainFingerprint(*object);

@@ -85,7 +85,7 @@ bool SceneTarget::Bind(engine::Vec2 size) {
   return true;
 }
 
-void SceneTarget::Present(engine::Vec2 window) {
+void SceneTarget::Present(engine::Vec2 window) const {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, GLsizei(window.x), GLsizei(window.y));
   gl_.Disable(GL_DEPTH_TEST);

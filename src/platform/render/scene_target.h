@@ -1,5 +1,5 @@
 // An off-screen colour and depth target the 3D scene is drawn into at a lower resolution than the
-// window, then stretched onto the window (linear filtering) before the UI is drawn at full size.
+// window, then stretched onto the window (linear filtering), under the UI drawn at full size.
 #pragma once
 #include "platform/engine/math.h"
 #include "platform/render/gl.h"
@@ -17,7 +17,9 @@ class SceneTarget {
   // false, drawing into the window as before, when the driver cannot make one (logged once).
   bool Bind(engine::Vec2 size);
   // Stretches what was drawn over the window's WINDOW pixels and draws into the window again.
-  void Present(engine::Vec2 window);
+  void Present(engine::Vec2 window) const;
+  // The colour texture drawn into (0 before the first Bind).
+  GLuint texture() const { return color_; }
 
  private:
   void Free();

@@ -28,6 +28,25 @@ out vec4 fragColor;
 void main() { fragColor = texture(uLayer, vUv); }
 )";
 
+// Where the scene is drawn at a lower resolution: stretched (linear) under the layer, in one pass.
+const char* kUnderFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uLayer;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+  vec4 ui = texture(uLayer, vUv);
+  fragColor = vec4(ui.rgb + texture(uScene, vUv).rgb * (1.0 - ui.a), 1.0);
+}
+)";
+
+const char* kSceneFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
 constexpr uint64_t kEmptyTile = 0x9e3779b97f4a7c15ull;
 
 }  // namespace
@@ -79,6 +98,12 @@ std::vector<PixelRect> UiTiles::Changed() {
 
 std::vector<PixelRect> UiTiles::Covered() const { return Merge(covered_); }
 
+std::vector<PixelRect> UiTiles::Uncovered() const {
+  std::vector<uint8_t> open(covered_.size());
+  for (size_t t = 0; t < covered_.size(); ++t) open[t] = !covered_[t];
+  return Merge(open);
+}
+
 // Runs of marked tiles along each row, joined with the same run of the row below.
 std::vector<PixelRect> UiTiles::Merge(const std::vector<uint8_t>& marked) const {
   struct Run {
@@ -117,9 +142,15 @@ std::vector<PixelRect> UiTiles::Merge(const std::vector<uint8_t>& marked) const 
 
 UiLayer::UiLayer(const Gl& gl) : gl_(gl) {
   program_ = BuildProgram(gl_, "ui layer", kVertex, kFragment);
-  if (!program_) return;
-  screenLoc_ = gl_.GetUniformLocation(program_, "uScreen");
-  layerLoc_ = gl_.GetUniformLocation(program_, "uLayer");
+  underProgram_ = BuildProgram(gl_, "ui layer over the scene", kVertex, kUnderFragment);
+  sceneProgram_ = BuildProgram(gl_, "scene under the ui layer", kVertex, kSceneFragment);
+  if (!program_ || !underProgram_ || !sceneProgram_) return;
+  for (GLuint program : {program_, underProgram_, sceneProgram_}) {
+    gl_.UseProgram(program);
+    gl_.Uniform1i(gl_.GetUniformLocation(program, "uLayer"), 0);
+    gl_.Uniform1i(gl_.GetUniformLocation(program, "uScene"), 1);
+  }
+  gl_.UseProgram(0);
   gl_.GenVertexArrays(1, &vao_);
   gl_.GenBuffers(1, &vbo_);
   gl_.BindVertexArray(vao_);
@@ -133,7 +164,8 @@ UiLayer::~UiLayer() {
   Free();
   if (vbo_) gl_.DeleteBuffers(1, &vbo_);
   if (vao_) gl_.DeleteVertexArrays(1, &vao_);
-  if (program_) gl_.DeleteProgram(program_);
+  for (GLuint program : {program_, underProgram_, sceneProgram_})
+    if (program) gl_.DeleteProgram(program);
 }
 
 void UiLayer::Free() {
@@ -145,7 +177,7 @@ void UiLayer::Free() {
 
 bool UiLayer::Bind(int width, int height, bool& fresh) {
   fresh = false;
-  if (failed_ || !program_) return false;
+  if (failed_ || !program_ || !underProgram_ || !sceneProgram_) return false;
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (!framebuffer_ || width != width_ || height != height_) {
@@ -182,29 +214,48 @@ bool UiLayer::Bind(int width, int height, bool& fresh) {
   return true;
 }
 
-void UiLayer::Composite(const std::vector<PixelRect>& rects) {
+void UiLayer::Composite(const std::vector<PixelRect>& covered, GLuint scene, const std::vector<PixelRect>& uncovered) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, width_, height_);
-  if (rects.empty()) return;
-  std::vector<float> corners;
-  corners.reserve(rects.size() * 12);
-  for (const PixelRect& r : rects) {
-    float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.width), y1 = float(r.y + r.height);
-    corners.insert(corners.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-  }
-  gl_.Enable(GL_BLEND);
-  gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layer's colours are already multiplied by their alpha
-  gl_.UseProgram(program_);
-  gl_.Uniform2f(screenLoc_, float(width_), float(height_));
-  gl_.Uniform1i(layerLoc_, 0);
+  gl_.Disable(GL_BLEND);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindSampler(0, 0);
   gl_.BindTexture(GL_TEXTURE_2D, texture_);
+  if (scene) {
+    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.BindSampler(1, 0);
+    gl_.BindTexture(GL_TEXTURE_2D, scene);
+    gl_.ActiveTexture(GL_TEXTURE0);
+  }
   gl_.BindVertexArray(vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(), GL_STREAM_DRAW);
-  gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(corners.size() / 2));
+  auto draw = [&](GLuint program, const std::vector<PixelRect>& rects) {
+    if (rects.empty()) return;
+    corners_.clear();
+    for (const PixelRect& r : rects) {
+      float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.width), y1 = float(r.y + r.height);
+      corners_.insert(corners_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    gl_.UseProgram(program);
+    gl_.Uniform2f(gl_.GetUniformLocation(program, "uScreen"), float(width_), float(height_));
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners_.size() * sizeof(float)), corners_.data(), GL_STREAM_DRAW);
+    gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(corners_.size() / 2));
+  };
+  if (scene) {
+    draw(sceneProgram_, uncovered);
+    draw(underProgram_, covered);
+  } else {
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layer's colours are already multiplied by their alpha
+    draw(program_, covered);
+    gl_.Disable(GL_BLEND);
+  }
   gl_.BindVertexArray(0);
+  if (scene) {
+    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
+    gl_.ActiveTexture(GL_TEXTURE0);
+  }
   gl_.BindTexture(GL_TEXTURE_2D, 0);
 }
 

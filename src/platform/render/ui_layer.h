@@ -30,8 +30,9 @@ class UiTiles {
   void Add(engine::Vec2 min, engine::Vec2 max, uint64_t hash);
   // Ends the frame: the rectangles whose tiles changed since the last frame.
   std::vector<PixelRect> Changed();
-  // The rectangles whose tiles some quad of this frame covers.
+  // The rectangles whose tiles some quad of this frame covers, and those no quad covers.
   std::vector<PixelRect> Covered() const;
+  std::vector<PixelRect> Uncovered() const;
   // Every tile counts as changed next frame (the layer's pixels were lost).
   void Invalidate() { last_.clear(); }
 
@@ -55,14 +56,17 @@ class UiLayer {
   // tells that its pixels are new (nothing drawn yet). False when the driver cannot make one
   // (logged once): the UI is then drawn straight into the window.
   bool Bind(int width, int height, bool& fresh);
-  // Draws into the window again and lays the layer's RECTS over it.
-  void Composite(const std::vector<PixelRect>& rects);
+  // Draws into the window again and lays the layer's COVERED rectangles over it. SCENE (a
+  // texture, or 0): the scene drawn off-screen, stretched onto the window in the same pass,
+  // alone over the UNCOVERED rectangles.
+  void Composite(const std::vector<PixelRect>& covered, GLuint scene = 0, const std::vector<PixelRect>& uncovered = {});
 
  private:
   void Free();
   const Gl& gl_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0, framebuffer_ = 0;
-  GLint screenLoc_ = -1, layerLoc_ = -1;
+  GLuint program_ = 0, underProgram_ = 0, sceneProgram_ = 0;
+  GLuint vao_ = 0, vbo_ = 0, texture_ = 0, framebuffer_ = 0;
+  std::vector<float> corners_;
   int width_ = 0, height_ = 0;
   bool failed_ = false;
 };
