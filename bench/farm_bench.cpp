@@ -21,14 +21,14 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
 #include "platform/vehicle/vehicle_types.h"
-#include "temp_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
 using bench::kAssets;
 
 struct Farm {
-  bench::TempFolder data{"hb-farm-bench"};  // first: removed after the engine is gone
+  bench::ScratchFolder data{"hb-farm-bench"};  // first: removed after the engine is gone
   std::unique_ptr<engine::Engine> eng;
   std::unique_ptr<physics::World> world;
 

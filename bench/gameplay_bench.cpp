@@ -16,14 +16,14 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
 #include "platform/vehicle/vehicle_types.h"
-#include "temp_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
 const std::filesystem::path kAssets = HB_ASSETS_DIR;
 
 struct Game {
-  bench::TempFolder data{"hb-gameplay-bench"};  // first: removed after the engine is gone
+  bench::ScratchFolder data{"hb-gameplay-bench"};  // first: removed after the engine is gone
   std::unique_ptr<engine::Engine> eng;
   std::unique_ptr<physics::World> world;
   GamePlay* gp = nullptr;

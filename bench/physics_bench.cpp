@@ -17,7 +17,7 @@
 #include "platform/physics/world.h"
 #include "platform/vehicle/pickup.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "temp_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class Checkpoint : public engine::Component {
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-  bench::TempFolder folder("hb-physics-bench");
+  bench::ScratchFolder folder("hb-physics-bench");
   const std::filesystem::path& data = folder.path();
   auto assets = data / "assets";
   std::filesystem::create_directories(assets / "scenes");
