@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace render {
 namespace {
@@ -55,7 +57,7 @@ float RoundedDistance(float x, float y, float half) {
 
 }  // namespace
 
-QuadBatch::QuadBatch(const Gl& gl, TextureCache& textures) : gl_(gl), textures_(textures) {
+QuadBatch::QuadBatch(const Gl& gl, TextureCache& textures) : gl_(gl), textures_(textures), layer_(gl) {
   program_ = BuildProgram(gl_, "ui", kVertex, kFragment);
   if (!program_) return;
   screenLoc_ = gl_.GetUniformLocation(program_, "uScreen");
@@ -82,31 +84,22 @@ QuadBatch::~QuadBatch() {
 }
 
 void QuadBatch::Begin(Vec2 screen) {
-  if (!program_) return;
-  gl_.Disable(GL_DEPTH_TEST);
-  gl_.Disable(GL_CULL_FACE);
-  gl_.Enable(GL_BLEND);
-  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl_.UseProgram(program_);
-  gl_.Uniform2f(screenLoc_, screen.x, screen.y);
-  gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.BindSampler(0, textures_.clampSampler());
-  gl_.BindVertexArray(vao_);
-  boundTexture_ = 0;
+  screen_ = screen;
   vertices_.clear();
+  quadTextures_.clear();
+}
+
+void QuadBatch::Add(const V (&corners)[6], GLuint texture) {
+  vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
+  quadTextures_.push_back(texture);
 }
 
 void QuadBatch::Quad(const Rect& r, Vec4 c, const Texture* tex, Vec2 uv0, Vec2 uv1) {
   if (!program_ || c.w <= 0 || r.size.x == 0 || r.size.y == 0) return;
-  GLuint id = tex ? tex->id : textures_.White().id;
-  if (id != boundTexture_) {
-    Flush();
-    boundTexture_ = id;
-  }
   Vec2 a = r.min, b = r.max();
   V v00{a.x, a.y, uv0.x, uv0.y, c.x, c.y, c.z, c.w}, v10{b.x, a.y, uv1.x, uv0.y, c.x, c.y, c.z, c.w};
   V v11{b.x, b.y, uv1.x, uv1.y, c.x, c.y, c.z, c.w}, v01{a.x, b.y, uv0.x, uv1.y, c.x, c.y, c.z, c.w};
-  vertices_.insert(vertices_.end(), {v00, v10, v11, v00, v11, v01});
+  Add({v00, v10, v11, v00, v11, v01}, tex ? tex->id : textures_.White().id);
 }
 
 void QuadBatch::RoundedRect(const Rect& r, Vec4 color, float radius) {
@@ -140,28 +133,104 @@ void QuadBatch::Frame(const Rect& r, Vec4 color, float w) {
 
 void QuadBatch::Polygon(const Vec2 (&p)[4], Vec4 c) {
   if (!program_ || c.w <= 0) return;
-  GLuint id = textures_.White().id;
-  if (id != boundTexture_) {
-    Flush();
-    boundTexture_ = id;
-  }
   V v[4];
   for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, 0.5f, 0.5f, c.x, c.y, c.z, c.w};
-  vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+  Add({v[0], v[1], v[2], v[0], v[2], v[3]}, textures_.White().id);
 }
 
-void QuadBatch::Flush() {
-  if (vertices_.empty()) return;
-  gl_.BindTexture(GL_TEXTURE_2D, boundTexture_);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(V)), vertices_.data(), GL_STREAM_DRAW);
-  gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
-  vertices_.clear();
+void QuadBatch::DrawQuads(const PixelRect* clip) {
+  const size_t quads = quadTextures_.size();
+  auto reaches = [&](size_t q) {
+    if (!clip) return true;
+    const V* corners = &vertices_[q * 6];
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (size_t k = 1; k < 6; ++k) {
+      x0 = std::min(x0, corners[k].x);
+      x1 = std::max(x1, corners[k].x);
+      y0 = std::min(y0, corners[k].y);
+      y1 = std::max(y1, corners[k].y);
+    }
+    return x1 > float(clip->x) && x0 < float(clip->x + clip->width) && y1 > float(clip->y) &&
+           y0 < float(clip->y + clip->height);
+  };
+  // One draw per run of quads on the same texture.
+  for (size_t q = 0; q < quads;) {
+    const GLuint texture = quadTextures_[q];
+    drawn_.clear();
+    for (; q < quads && quadTextures_[q] == texture; ++q)
+      if (reaches(q)) {
+        auto first = vertices_.begin() + std::ptrdiff_t(q * 6);
+        drawn_.insert(drawn_.end(), first, first + 6);
+      }
+    if (drawn_.empty()) continue;
+    gl_.BindTexture(GL_TEXTURE_2D, texture);
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(drawn_.size() * sizeof(V)), drawn_.data(), GL_STREAM_DRAW);
+    gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(drawn_.size()));
+  }
 }
 
-void QuadBatch::End() {
+void QuadBatch::End(const SceneTarget* under) {
   if (!program_) return;
-  Flush();
+  const int width = int(std::lround(screen_.x)), height = int(std::lround(screen_.y));
+  tiles_.Begin(width, height);
+  for (size_t q = 0; q < quadTextures_.size(); ++q) {
+    const V* corners = &vertices_[q * 6];
+    Vec2 lo(corners[0].x, corners[0].y), hi = lo;
+    // The look of a quad: its corners' places, texture places and colours, and its texture.
+    uint64_t hash = (quadTextures_[q] + 1) * 0x9e3779b97f4a7c15ull;
+    for (size_t k = 0; k < 6; ++k) {
+      lo = glm::min(lo, Vec2(corners[k].x, corners[k].y));
+      hi = glm::max(hi, Vec2(corners[k].x, corners[k].y));
+      uint32_t words[8];
+      static_assert(sizeof words == sizeof(V));
+      std::memcpy(words, &corners[k], sizeof words);
+      for (uint32_t w : words) hash = (hash ^ w) * 0xff51afd7ed558ccdull;
+    }
+    tiles_.Add(lo, hi, hash ^ (hash >> 32));
+  }
+  std::vector<PixelRect> changed = tiles_.Changed();
+
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_BLEND);
+  // Colour over what is there, and alpha adding up: the layer holds colours times their alpha.
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.UseProgram(program_);
+  gl_.Uniform2f(screenLoc_, screen_.x, screen_.y);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindSampler(0, textures_.clampSampler());
+  gl_.BindVertexArray(vao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  bool fresh = false;
+  if (!layer_.Bind(width, height, fresh)) {
+    if (under) {
+      under->Present(screen_);
+      gl_.Enable(GL_BLEND);
+      gl_.UseProgram(program_);
+      gl_.BindSampler(0, textures_.clampSampler());
+      gl_.BindVertexArray(vao_);
+      gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    }
+    DrawQuads(nullptr);
+  } else {
+    if (fresh) {
+      tiles_.Invalidate();
+      changed = {PixelRect{0, 0, width, height}};
+    }
+    if (!changed.empty()) {
+      gl_.Enable(GL_SCISSOR_TEST);
+      gl_.ClearColor(0, 0, 0, 0);
+      for (const PixelRect& r : changed) {
+        gl_.Scissor(r.x, r.y, r.width, r.height);
+        gl_.Clear(GL_COLOR_BUFFER_BIT);
+        DrawQuads(&r);
+      }
+      gl_.Disable(GL_SCISSOR_TEST);
+    }
+    gl_.BindSampler(0, 0);
+    layer_.Composite(tiles_.Covered(), under ? under->texture() : 0, under ? tiles_.Uncovered() : std::vector<PixelRect>{});
+  }
+  gl_.Disable(GL_BLEND);
   gl_.BindVertexArray(0);
   gl_.BindSampler(0, 0);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/render/font.h"
 #include "platform/render/textures.h"
+#include "platform/render/scene_target.h"
+#include "platform/render/ui_layer.h"
 #include "platform/ui/layout.h"
 
 namespace render {
@@ -14,6 +16,8 @@ using engine::Vec2;
 using engine::Vec4;
 using ui::Rect;  // drawing places everything in the layout's screen rectangles
 
+// What is drawn between Begin and End is kept in a layer (ui_layer.h) and drawn again only where
+// it changed since the last frame; End lays it over the window.
 class QuadBatch {
  public:
   QuadBatch(const Gl& gl, TextureCache& textures);
@@ -32,20 +36,27 @@ class QuadBatch {
   void Frame(const Rect& r, Vec4 color, float width);
   // A plain quad with corners P0..P3 in order round it (for turned shapes such as wheel spokes).
   void Polygon(const Vec2 (&p)[4], Vec4 color);
-  void End();
+  // Draws what changed into the layer and lays it over the window. UNDER: the scene drawn into an
+  // off-screen target, not yet in the window; stretched under the UI in the same pass.
+  void End(const SceneTarget* under = nullptr);
   TextureCache& textures() { return textures_; }
 
  private:
   struct V {
     float x, y, u, v, r, g, b, a;
   };
-  void Flush();
+  void Add(const V (&corners)[6], GLuint texture);
+  // Draws the quads that reach into CLIP (all of them when null).
+  void DrawQuads(const PixelRect* clip);
   const Gl& gl_;
   TextureCache& textures_;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint screenLoc_ = -1;
-  std::vector<V> vertices_;
-  GLuint boundTexture_ = 0;
+  Vec2 screen_{1, 1};
+  std::vector<V> vertices_, drawn_;  // six a quad; the part of them one draw takes
+  std::vector<GLuint> quadTextures_;
+  UiTiles tiles_;
+  UiLayer layer_;
   const Texture* rounded_ = nullptr;
   const Texture* circle_ = nullptr;
   const Texture* ring_ = nullptr;

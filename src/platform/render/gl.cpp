@@ -55,6 +55,7 @@ bool LoadGl(Gl& gl, std::string& missing) {
       (gl.DrawElements, "glDrawElements")(gl.DrawArrays, "glDrawArrays");
   load(gl.GenFramebuffers, "glGenFramebuffers")(gl.DeleteFramebuffers, "glDeleteFramebuffers")
       (gl.BindFramebuffer, "glBindFramebuffer")(gl.FramebufferRenderbuffer, "glFramebufferRenderbuffer")
+      (gl.FramebufferTexture2D, "glFramebufferTexture2D")
       (gl.CheckFramebufferStatus, "glCheckFramebufferStatus")(gl.BlitFramebuffer, "glBlitFramebuffer")
       (gl.GenRenderbuffers, "glGenRenderbuffers")(gl.DeleteRenderbuffers, "glDeleteRenderbuffers")
       (gl.BindRenderbuffer, "glBindRenderbuffer")(gl.RenderbufferStorage, "glRenderbufferStorage");

@@ -88,7 +88,7 @@ uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
 uniform vec4 uLayerTiles01;
 uniform vec4 uLayerTiles23;
-#else
+#elif !defined(UNTEXTURED)
 uniform sampler2D uTex;
 #endif
 out vec4 fragColor;
@@ -100,6 +100,8 @@ void main() {
   if (uLayerCount > 2 && vLayerMix.y > 0.0) c = mix(c, texture(uLayer2, vGround / uLayerTiles23.xy), vLayerMix.y);
   if (uLayerCount > 3 && vLayerMix.z > 0.0) c = mix(c, texture(uLayer3, vGround / uLayerTiles23.zw), vLayerMix.z);
   vec4 base = uColor * c;
+#elif defined(UNTEXTURED)
+  vec4 base = uColor;  // a material without a texture: sampling white would change nothing
 #else
   vec4 base = uColor * texture(uTex, vUv);
 #endif
@@ -136,15 +138,23 @@ void main() {
   vec3 dir = normalize(vDir);
   float up = dir.y;
   vec3 color = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55)) : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+  // The sun's disc and glow, sun^900 and sun^12, by squaring: two pow() a pixel cost more.
   float sun = max(dot(dir, uToSun), 0.0);
-  color += uSunColor * (pow(sun, 900.0) * 2.0 + pow(sun, 12.0) * 0.18);
+  float s4 = sun * sun;
+  s4 *= s4;
+  float s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128;
+  float s900 = s256 * s256 * s256 * s128 * s4;
+  color += uSunColor * (s900 * 2.0 + s8 * s4 * 0.18);
   fragColor = vec4(color, 1.0);
 }
 )";
 
-GLuint BuildMeshProgram(const Gl& gl, bool terrain) {
-  std::string header = terrain ? "#version 330 core\n#define TERRAIN\n" : "#version 330 core\n";
-  return BuildProgram(gl, terrain ? "terrain" : "mesh", (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
+// NAME "mesh", "untextured mesh" or "terrain".
+GLuint BuildMeshProgram(const Gl& gl, const std::string& name) {
+  std::string header = "#version 330 core\n";
+  if (name == "terrain") header += "#define TERRAIN\n";
+  if (name == "untextured mesh") header += "#define UNTEXTURED\n";
+  return BuildProgram(gl, name.c_str(), (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
 }
 
 GLint Uniform(const Gl& gl, GLuint program, std::map<std::string, GLint>& cache, const std::string& name) {
@@ -188,8 +198,9 @@ ViewSetup MakeView(const engine::Camera& camera, float aspect) {
 }
 
 SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures) : gl_(gl), textures_(textures) {
-  meshProgram_ = BuildMeshProgram(gl_, false);
-  terrainProgram_ = BuildMeshProgram(gl_, true);
+  meshProgram_ = BuildMeshProgram(gl_, "mesh");
+  untexturedProgram_ = BuildMeshProgram(gl_, "untextured mesh");
+  terrainProgram_ = BuildMeshProgram(gl_, "terrain");
   skyProgram_ = BuildProgram(gl_, "sky", kSkyVertex, kSkyFragment);
   gl_.GenVertexArrays(1, &skyVao_);
 }
@@ -200,6 +211,7 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [object, mesh] : terrains_) Free(mesh);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
   if (meshProgram_) gl_.DeleteProgram(meshProgram_);
+  if (untexturedProgram_) gl_.DeleteProgram(untexturedProgram_);
   if (terrainProgram_) gl_.DeleteProgram(terrainProgram_);
   if (skyProgram_) gl_.DeleteProgram(skyProgram_);
 }
@@ -271,7 +283,7 @@ void SceneRenderer::SceneUnloading() {
 }
 
 const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer& renderer) {
-  std::string name = renderer.mesh;
+  const std::string& name = renderer.mesh;
   if (name == "terrain") {
     const engine::GameObject* object = renderer.gameObject();
     uint64_t fingerprint = TerrainFingerprint(*object);
@@ -308,6 +320,10 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer&
 const SceneRenderer::GpuMesh* SceneRenderer::CoarseFor(const std::string& name) const {
   auto it = coarse_.find(name);
   return it == coarse_.end() ? nullptr : &it->second;
+}
+
+std::map<std::string, GLint>& SceneRenderer::UniformsOf(GLuint program) {
+  return program == meshProgram_ ? meshUniforms_ : program == untexturedProgram_ ? untexturedUniforms_ : terrainUniforms_;
 }
 
 SceneRenderer::Light SceneRenderer::LightOf(const engine::Engine& engine) const {
@@ -353,8 +369,8 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   glm::mat4 viewProj = view.projection * view.view;
 
   // What each program reads the same way all frame.
-  for (GLuint program : {meshProgram_, terrainProgram_}) {
-    auto& cache = program == meshProgram_ ? meshUniforms_ : terrainUniforms_;
+  for (GLuint program : {meshProgram_, untexturedProgram_, terrainProgram_}) {
+    auto& cache = UniformsOf(program);
     auto u = [&](const char* n) { return Uniform(gl_, program, cache, n); };
     gl_.UseProgram(program);
     gl_.UniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -430,7 +446,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     current = program;
   };
   auto u = [&](const char* n) {
-    return Uniform(gl_, current, current == meshProgram_ ? meshUniforms_ : terrainUniforms_, n);
+    return Uniform(gl_, current, UniformsOf(current), n);
   };
   // The layers' textures on units 1 and up; untextured layers draw white.
   auto bindLayers = [&](const Item& item) {
@@ -455,8 +471,9 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     gl_.Uniform4f(u("uColor"), 1, 1, 1, item.material->color.w);
   };
   auto drawItem = [&](const Item& item) {
-    use(item.layers ? terrainProgram_ : meshProgram_);
     const engine::Material& m = *item.material;
+    const Texture* tex = item.layers ? nullptr : textures_.Get(m.texture);
+    use(item.layers ? terrainProgram_ : tex ? meshProgram_ : untexturedProgram_);
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     gl_.UniformMatrix4fv(u("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     gl_.UniformMatrix3fv(u("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -465,8 +482,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
       bindLayers(item);
     } else {
       gl_.Uniform4f(u("uColor"), m.color.x, m.color.y, m.color.z, m.color.w);
-      const Texture* tex = textures_.Get(m.texture);
-      gl_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_.White().id);
+      if (tex) gl_.BindTexture(GL_TEXTURE_2D, tex->id);
     }
     gl_.BindVertexArray(item.mesh->vao);
     auto draw = [&](uint32_t first, uint32_t count) {

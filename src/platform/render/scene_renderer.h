@@ -42,7 +42,7 @@ class SceneRenderer {
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
-  bool ok() const { return meshProgram_ && terrainProgram_ && skyProgram_; }
+  bool ok() const { return meshProgram_ && untexturedProgram_ && terrainProgram_ && skyProgram_; }
 
   struct Stats {
     int drawn = 0, culled = 0;  // draws, and meshes outside the view
@@ -81,8 +81,11 @@ class SceneRenderer {
 
   const Gl& gl_;
   TextureCache& textures_;
-  GLuint meshProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
-  std::map<std::string, GLint> meshUniforms_, terrainUniforms_, skyUniforms_;
+  // The uniform locations of a mesh or terrain program.
+  std::map<std::string, GLint>& UniformsOf(GLuint program);
+
+  GLuint meshProgram_ = 0, untexturedProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+  std::map<std::string, GLint> meshUniforms_, untexturedUniforms_, terrainUniforms_, skyUniforms_;
   std::map<std::string, GpuMesh> builtin_, coarse_;
   std::map<const engine::GameObject*, GpuMesh> terrains_;
   std::set<std::string> unknown_;  // mesh names already reported

@@ -759,9 +759,12 @@ void DesktopWindow::Draw() {
   RefreshSize();
   float scale = scale_.scale();
   Vec2 reduced = glm::max(glm::round(drawable_ * scale), Vec2(1));
+  const SceneTarget* under = nullptr;  // stretched onto the window under the UI, in one pass
   if (scale < 0.999f && sceneTarget_->Bind(reduced)) {
     sceneStats_ = scene_->Draw(engine_, reduced);
-    sceneTarget_->Present(drawable_);
+    under = sceneTarget_.get();
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.Viewport(0, 0, GLsizei(drawable_.x), GLsizei(drawable_.y));
   } else {
     sceneStats_ = scene_->Draw(engine_, drawable_);
   }
@@ -775,7 +778,7 @@ void DesktopWindow::Draw() {
     DrawReloadError(reload->error(), drawable_, *batch_, *text_);
   inspector_.Draw(*batch_, *monoText_);
   if (consoleOpen_) DrawConsole(editor_, transcript_, drawable_, *batch_, *monoText_, engine_.time.realtimeSinceStartup());
-  batch_->End();
+  batch_->End(under);
 }
 
 // A ring around the button the pad's A presses.
