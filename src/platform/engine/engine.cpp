@@ -21,6 +21,12 @@ Engine* g_current = nullptr;
 
 Engine* Engine::Current() { return g_current; }
 
+template <class Fn>
+void Engine::ForEachInTree(GameObject* root, const Fn& fn) {
+  fn(root);
+  for (size_t i = 0; i < root->children_.size(); ++i) ForEachInTree(root->children_[i].get(), fn);
+}
+
 Engine::Engine(Options options) : options_(std::move(options)) {
   g_current = this;
   sequencer_ = std::make_unique<Sequencer>(*this);
@@ -198,10 +204,6 @@ void Engine::RegisterComponent(Component* c) {
     if (!(*c->typeLacks_ & walk->callback)) walk->members.push_back(c);
 }
 
-void Engine::ForEachInTree(GameObject* root, const std::function<void(GameObject*)>& fn) {
-  fn(root);
-  for (size_t i = 0; i < root->children_.size(); ++i) ForEachInTree(root->children_[i].get(), fn);
-}
 
 // --- objects -------------------------------------------------------------------------
 

@@ -175,7 +175,9 @@ class Engine {
   void PruneWalks();
   void ApplyRemovals();
   void RegisterComponent(Component* c);
-  void ForEachInTree(GameObject* root, const std::function<void(GameObject*)>& fn);
+  // FN on ROOT and every object below it, parents first; by index, as FN may add children.
+  template <class Fn>
+  static void ForEachInTree(GameObject* root, const Fn& fn);
   void ForEachHook(void (FrameHook::*call)());
   void DestroyTree(GameObject* object);
 

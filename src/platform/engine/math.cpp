@@ -7,7 +7,8 @@ namespace engine {
 namespace {
 
 float Wrap360(float degrees) {
-  float d = std::fmod(degrees, 360.0f);
+  // Within a turn fmod gives the angle back as it is: the angles of a rotation always are.
+  float d = std::abs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
   if (d < 0) d += 360.0f;
   if (d >= 360.0f - 1e-4f) d = 0;  // keep 359.99998 from showing for a whole turn
   return d;

@@ -32,6 +32,7 @@ uint64_t Transform::Resolve() const {
   if (!cache_) cache_ = std::make_unique<WorldCache>();
   WorldCache& c = *cache_;
   const Pose now{localPosition, localRotation, localScale};
+  static_assert(sizeof now == 10 * sizeof(float), "poses are compared as bytes: no padding may sit between the values");
   const bool localSame = c.stamp != 0 && std::memcmp(&now, &c.built, sizeof now) == 0;
   if (localSame && parentStamp == c.parentStamp) return c.stamp;
   if (!localSame) {

@@ -76,6 +76,8 @@ TypeInfo& Registry::Add(const std::string& name, const std::type_info& type, con
     if (!info.base) throw std::logic_error("component " + name + " registered before its base " + base);
   }
   byType_[std::type_index(type)] = &info;
+  std::erase_if(byTypeAddress_, [&](const auto& entry) { return std::type_index(*entry.first) == std::type_index(type); });
+  byTypeAddress_[&type] = &info;
   return info;
 }
 
@@ -85,6 +87,7 @@ const TypeInfo* Registry::Find(std::string_view name) const {
 }
 
 const TypeInfo* Registry::Find(const std::type_info& type) const {
+  if (auto at = byTypeAddress_.find(&type); at != byTypeAddress_.end()) return at->second;
   auto it = byType_.find(std::type_index(type));
   return it == byType_.end() ? nullptr : it->second;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -392,6 +393,10 @@ class Registry {
   TypeInfo& Add(const std::string& name, const std::type_info& type, const std::string& base);
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
+  // The same entries by the address of the registered type_info: a lookup without comparing
+  // type names. A type_info at another address (one type seen through two libraries) falls
+  // back to byType_.
+  std::unordered_map<const std::type_info*, TypeInfo*> byTypeAddress_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "platform/engine/scene_loader.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -93,7 +94,8 @@ class SceneLoader::Builder {
  private:
   void Object(const json& j, GameObject* parent, int depth) {
     if (!j.is_object()) throw LoadError((parent ? parent->Path() : std::string()) + "/?: an object must be a record");
-    std::string name = j.value("name", std::string());
+    std::string name;
+    if (auto n = j.find("name"); n != j.end()) name = n->get<std::string>();
     if (name.empty() || name.find('/') != std::string::npos)
       throw LoadError((parent ? parent->Path() : std::string()) + "/?: an object needs a name without '/'");
     auto object = std::make_unique<GameObject>(&engine_, name);
@@ -102,28 +104,33 @@ class SceneLoader::Builder {
     if (parent) parent->children_.push_back(std::move(object));
     else roots_.push_back(std::move(object));
 
+    const json* components = nullptr;
+    const json* children = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& key = it.key();
-      if (key == "name" || key == "children" || key == "components") continue;
-      if (key == "tag") o->tag = it->get<std::string>();
+      // As views: a compare of two sizes turns most keys away without a call.
+      const std::string_view key = it.key();
+      if (key == "name") continue;
+      if (key == "children") children = &*it;
+      else if (key == "components") components = &*it;
+      else if (key == "tag") o->tag = it->get<std::string>();
       else if (key == "active") o->active_ = it->get<bool>();
       else if (key == "position") o->transform.localPosition = Vec3Of(*it, o, "position");
       else if (key == "euler") o->transform.localRotation = QuatFromEuler(Vec3Of(*it, o, "euler"));
       else if (key == "scale") o->transform.localScale = Vec3Of(*it, o, "scale");
-      else throw LoadError(o->Path() + ": unknown key " + key);
+      else throw LoadError(o->Path() + ": unknown key " + it.key());
     }
-    if (j.contains("components")) {
-      const json& comps = j["components"];
-      if (!comps.is_array()) throw LoadError(o->Path() + ": components must be a list");
-      for (const json& c : comps) ComponentOf(c, o);
+    if (components) {
+      if (!components->is_array()) throw LoadError(o->Path() + ": components must be a list");
+      for (const json& c : *components) ComponentOf(c, o);
     }
-    if (j.contains("children")) Objects(j["children"], o, depth + 1);
+    if (children) Objects(*children, o, depth + 1);
   }
 
   void ComponentOf(const json& j, GameObject* o) {
-    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+    auto typeAt = j.is_object() ? j.find("type") : j.end();
+    if (!j.is_object() || typeAt == j.end() || !typeAt->is_string())
       throw LoadError(o->Path() + ": a component needs a type");
-    std::string typeName = j["type"].get<std::string>();
+    const std::string& typeName = typeAt->get_ref<const std::string&>();
     const TypeInfo* type = Registry::Get().Find(typeName);
     if (!type) throw LoadError(o->Path() + ": unknown component " + typeName);
     if (!type->create) throw LoadError(o->Path() + ": " + typeName + " cannot be placed on an object");
@@ -134,8 +141,8 @@ class SceneLoader::Builder {
     created_.push_back(c);
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
-      if (key == "type") continue;
-      if (key == "enabled") {
+      if (std::string_view(key) == "type") continue;
+      if (std::string_view(key) == "enabled") {
         if (!it->is_boolean()) throw LoadError(o->Path() + ": " + typeName + ".enabled must be true or false");
         c->enabled_ = it->get<bool>();
         continue;
