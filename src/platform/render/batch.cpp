@@ -87,11 +87,13 @@ void QuadBatch::Begin(Vec2 screen) {
   screen_ = screen;
   vertices_.clear();
   quadTextures_.clear();
+  quadOpaque_.clear();
 }
 
-void QuadBatch::Add(const V (&corners)[6], GLuint texture) {
+void QuadBatch::Add(const V (&corners)[6], GLuint texture, bool opaque) {
   vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
   quadTextures_.push_back(texture);
+  quadOpaque_.push_back(opaque);
 }
 
 void QuadBatch::Quad(const Rect& r, Vec4 c, const Texture* tex, Vec2 uv0, Vec2 uv1) {
@@ -99,7 +101,8 @@ void QuadBatch::Quad(const Rect& r, Vec4 c, const Texture* tex, Vec2 uv0, Vec2 u
   Vec2 a = r.min, b = r.max();
   V v00{a.x, a.y, uv0.x, uv0.y, c.x, c.y, c.z, c.w}, v10{b.x, a.y, uv1.x, uv0.y, c.x, c.y, c.z, c.w};
   V v11{b.x, b.y, uv1.x, uv1.y, c.x, c.y, c.z, c.w}, v01{a.x, b.y, uv0.x, uv1.y, c.x, c.y, c.z, c.w};
-  Add({v00, v10, v11, v00, v11, v01}, tex ? tex->id : textures_.White().id);
+  // A plain colour without see-through fills its whole rectangle.
+  Add({v00, v10, v11, v00, v11, v01}, tex ? tex->id : textures_.White().id, !tex && c.w >= 1);
 }
 
 void QuadBatch::RoundedRect(const Rect& r, Vec4 color, float radius) {
@@ -135,7 +138,7 @@ void QuadBatch::Polygon(const Vec2 (&p)[4], Vec4 c) {
   if (!program_ || c.w <= 0) return;
   V v[4];
   for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, 0.5f, 0.5f, c.x, c.y, c.z, c.w};
-  Add({v[0], v[1], v[2], v[0], v[2], v[3]}, textures_.White().id);
+  Add({v[0], v[1], v[2], v[0], v[2], v[3]}, textures_.White().id, false);
 }
 
 void QuadBatch::DrawQuads(const PixelRect* clip) {
@@ -187,6 +190,7 @@ void QuadBatch::End(const SceneTarget* under) {
       for (uint32_t w : words) hash = (hash ^ w) * 0xff51afd7ed558ccdull;
     }
     tiles_.Add(lo, hi, hash ^ (hash >> 32));
+    if (quadOpaque_[q]) tiles_.AddOpaque(lo, hi);
   }
   std::vector<PixelRect> changed = tiles_.Changed();
 
@@ -228,7 +232,8 @@ void QuadBatch::End(const SceneTarget* under) {
       gl_.Disable(GL_SCISSOR_TEST);
     }
     gl_.BindSampler(0, 0);
-    layer_.Composite(tiles_.Covered(), under ? under->texture() : 0, under ? tiles_.Uncovered() : std::vector<PixelRect>{});
+    if (under) layer_.Composite(under->texture(), tiles_);
+    else layer_.Composite(tiles_.Covered());
   }
   gl_.Disable(GL_BLEND);
   gl_.BindVertexArray(0);
