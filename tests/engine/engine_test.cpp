@@ -147,6 +147,18 @@ TEST_F(EngineTest, ReferencesToARemovedObjectReadAsAbsentAfterTheFrame) {
   EXPECT_EQ(root->text, nullptr);
 }
 
+TEST_F(EngineTest, BoundActionsOfARemovedTargetReadAsAbsent) {
+  ASSERT_TRUE(engine_->LoadSceneNow(0));
+  auto* go = engine_->FindPath("/Canvas/Go")->GetComponent<engine::Button>();
+  auto* volume = engine_->FindPath("/Canvas/Volume")->GetComponent<engine::Slider>();
+  ASSERT_EQ(go->onClick.persistent.size(), 2u);
+  engine_->Destroy(engine_->FindPath("/Root"));
+  Frames(1);
+  for (const engine::PersistentCall& call : go->onClick.persistent) EXPECT_EQ(call.target, nullptr);
+  EXPECT_EQ(go->onClick.persistent[1].op, "Tap") << "only the reference goes";
+  EXPECT_EQ(volume->onValueChanged.persistent.at(0).target, nullptr);
+}
+
 TEST_F(EngineTest, ObjectsMadeWhileASceneGoesGoWithIt) {
   struct Litter : engine::Component {
     void OnDestroy() override {

@@ -5,8 +5,26 @@
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 
+#include <unordered_map>
+
 namespace engine {
 namespace {
+
+// Whether a value of this shape can hold an object reference at all.
+bool MayHoldReference(const TypeDesc& desc) {
+  switch (desc.kind) {
+    case Kind::Object:
+    case Kind::Component:
+    case Kind::Actions: return true;
+    case Kind::List: return desc.element && MayHoldReference(*desc.element);
+    case Kind::Record:
+      if (!desc.record) return false;
+      for (const FieldInfo& f : *desc.record)
+        if (MayHoldReference(f.desc)) return true;
+      return false;
+    default: return false;
+  }
+}
 
 class Sweep {
  public:
@@ -65,16 +83,21 @@ class Sweep {
 void ForgetReferences(const std::vector<Component*>& holders, const std::unordered_set<const GameObject*>& gone) {
   if (gone.empty()) return;
   const Sweep sweep(gone);
+  // Only fields that can hold a reference are read: reading one copies its whole value.
+  std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> referenceFields;
   for (Component* holder : holders) {
     if (holder->destroyed()) continue;
     const TypeInfo* type = holder->type();
     if (!type) continue;
-    for (const FieldInfo* field : type->AllFields())
-      if (!field->isStatic) sweep.Field(type->name, *field, holder);
+    auto [it, added] = referenceFields.try_emplace(type);
+    if (added)
+      for (const FieldInfo* field : type->AllFields())
+        if (!field->isStatic && MayHoldReference(field->desc)) it->second.push_back(field);
+    for (const FieldInfo* field : it->second) sweep.Field(type->name, *field, holder);
   }
   for (const TypeInfo* type : Registry::Get().All())
     for (const FieldInfo& field : type->fields)
-      if (field.isStatic) sweep.Field(type->name, field, nullptr);
+      if (field.isStatic && MayHoldReference(field.desc)) sweep.Field(type->name, field, nullptr);
 }
 
 }  // namespace engine

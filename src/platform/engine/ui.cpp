@@ -54,14 +54,17 @@ std::string Codec<ActionList>::Set(ActionList& m, const Value& v) {
   for (const Value& item : v.as<Value::List>()) {
     if (!item.is<Value::Record>()) return SetError(Desc(), item);
     PersistentCall call;
+    bool targetGiven = false;
     for (const auto& [key, fv] : item.as<Value::Record>()) {
-      if (key == "target" && fv.is<GameObject*>()) call.target = fv.as<GameObject*>();
-      else if (key == "component" && fv.is<std::string>()) call.component = fv.as<std::string>();
+      if (key == "target" && fv.is<GameObject*>()) {
+        call.target = fv.as<GameObject*>();
+        targetGiven = true;
+      } else if (key == "component" && fv.is<std::string>()) call.component = fv.as<std::string>();
       else if (key == "op" && fv.is<std::string>()) call.op = fv.as<std::string>();
       else if (key == "arg") call.arg = fv;
       else return "action: unexpected " + key;
     }
-    if (!call.target) return "action without a target";
+    if (!targetGiven) return "action without a target";
     const TypeInfo* type = Registry::Get().Find(call.component);
     if (!type) return "action: unknown component " + call.component;
     const OpInfo* op = type->FindOp(call.op);
@@ -74,6 +77,10 @@ std::string Codec<ActionList>::Set(ActionList& m, const Value& v) {
                                               : false;
     if (!argOk) return "action: wrong argument for " + call.component + "." + call.op;
     if (op->arg == ArgKind::Float && call.arg.is<int>()) call.arg = float(call.arg.as<int>());
+    if (!call.target) {  // its object was removed: the call stays, and does nothing
+      calls.push_back(std::move(call));
+      continue;
+    }
     bool present = false;
     for (const auto& c : call.target->components()) present = present || type->isInstance(c.get());
     if (!present) return "action: " + call.target->Path() + " has no " + call.component;
