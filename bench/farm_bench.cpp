@@ -3,9 +3,10 @@
 // on the bed, and what one physics step of that scene costs.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <memory>
 
 #include "game_types.h"
@@ -19,20 +20,20 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
 #include "platform/vehicle/vehicle_types.h"
+#include "temp_folder.h"
 
 namespace {
 
 using bench::kAssets;
 
 struct Farm {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / ("hb-farm-bench-" + std::to_string(::getpid()));
+  bench::TempFolder data{"hb-farm-bench"};  // first: removed after the engine is gone
   std::unique_ptr<engine::Engine> eng;
   std::unique_ptr<physics::World> world;
 
   explicit Farm(int level) {
     bench::RegisterGameTypesOnce();
-    std::filesystem::remove_all(data);
-    eng = std::make_unique<engine::Engine>(engine::Engine::Options{kAssets, data, false, "farm"});
+    eng = std::make_unique<engine::Engine>(engine::Engine::Options{kAssets, data.path(), false, "farm"});
     world = physics::World::Install(*eng);
     eng->prefs().SetInt(Keys::Level, level);
     eng->prefs().SetInt(Keys::MissionCheck, level);
@@ -42,7 +43,6 @@ struct Farm {
   ~Farm() {
     world.reset();
     eng.reset();
-    std::filesystem::remove_all(data);
   }
   void Restart() {
     eng->random.Seed(1);
@@ -98,6 +98,32 @@ void BM_FarmFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FarmFrame)->Unit(benchmark::kMicrosecond);
 
+// With --times: the bot plays every farm level from the same seed and says after how many frames
+// each ended, so a change to the physics can be checked to leave the game's outcomes as they were.
+int PrintLevelTimes() {
+  for (int level = 0; level <= 13; ++level) {
+    Farm farm(level);
+    GamePlay1* play = farm.eng->FindFirst<GamePlay1>();
+    if (!play) return 1;
+    auto shown = [](const engine::GameObject* o) { return o && o->activeInHierarchy(); };
+    int frames = 0;
+    while (frames < (play->LevelTime + 10) * 50 && !shown(play->LevelCompletePanel) && !shown(play->LevelFailPanel)) {
+      farm.eng->RunFrame(0.02);
+      ++frames;
+    }
+    std::printf("farm level %2d: %s after %d frames (%d / %d route points)\n", level,
+                shown(play->LevelCompletePanel) ? "complete" : "not finished", frames, play->counter, play->count);
+  }
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--times") == 0) return PrintLevelTimes();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

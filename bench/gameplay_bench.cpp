@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <memory>
 
 #include "game/GameTypes.h"
@@ -17,20 +16,20 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/world.h"
 #include "platform/vehicle/vehicle_types.h"
+#include "temp_folder.h"
 
 namespace {
 
 const std::filesystem::path kAssets = HB_ASSETS_DIR;
 
 struct Game {
-  std::filesystem::path data = std::filesystem::temp_directory_path() / ("hb-gameplay-bench-" + std::to_string(::getpid()));
+  bench::TempFolder data{"hb-gameplay-bench"};  // first: removed after the engine is gone
   std::unique_ptr<engine::Engine> eng;
   std::unique_ptr<physics::World> world;
   GamePlay* gp = nullptr;
 
   explicit Game(int level) {
-    std::filesystem::remove_all(data);
-    eng = std::make_unique<engine::Engine>(engine::Engine::Options{kAssets, data});
+    eng = std::make_unique<engine::Engine>(engine::Engine::Options{kAssets, data.path()});
     world = physics::World::Install(*eng);
     eng->prefs().SetInt(Keys::Level, level);
     eng->prefs().SetInt(Keys::MissionCheck, level);
@@ -40,7 +39,6 @@ struct Game {
   ~Game() {
     world.reset();
     eng.reset();
-    std::filesystem::remove_all(data);
   }
   void Restart() {
     eng->LoadSceneNow(Scenes::Gameplay);

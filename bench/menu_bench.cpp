@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game_types.h"
+#include "scratch_folder.h"
 #include "game/GameTypes.h"
 #include "game/shell/Scenes.h"
 #include "platform/engine/builtin.h"
@@ -20,10 +21,9 @@ using bench::kAssets;
 
 void BM_OpenMenuScene(benchmark::State& state) {
   bench::RegisterGameTypesOnce();
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "hb-menu-bench";
-  std::filesystem::remove_all(data);
+  bench::ScratchFolder data("hb-menu-bench");
   {
-    engine::Engine eng({kAssets, data});
+    engine::Engine eng({kAssets, data.path()});
     auto world = physics::World::Install(eng);
     for (auto _ : state) {
       if (!eng.LoadSceneNow(Scenes::Menu)) state.SkipWithError("the menu scene did not load");
@@ -31,7 +31,6 @@ void BM_OpenMenuScene(benchmark::State& state) {
     }
     world.reset();
   }
-  std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_OpenMenuScene)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -17,6 +17,7 @@
 #include "platform/physics/world.h"
 #include "platform/vehicle/pickup.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ class Checkpoint : public engine::Component {
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-  auto data = std::filesystem::temp_directory_path() / "hb-physics-bench";
+  bench::TempFolder folder("hb-physics-bench");
+  const std::filesystem::path& data = folder.path();
   auto assets = data / "assets";
   std::filesystem::create_directories(assets / "scenes");
   { std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})"; }

@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/net/script_server.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ std::string Descriptor(int apps) {
 void BM_EnableWithCompleteCache(benchmark::State& state) {
   engine::RegisterBuiltinTypes(engine::Registry::Get());
   RegisterGameTypes(engine::Registry::Get());
-  auto data = std::filesystem::temp_directory_path() / "hb-promo-bench";
-  std::filesystem::remove_all(data);
+  bench::ScratchFolder scratch("hb-promo-bench");
+  const std::filesystem::path& data = scratch.path();
   engine::Engine eng({HB_ASSETS_DIR, data});
   const int apps = int(state.range(0));
   const int side = int(state.range(1));
@@ -48,7 +49,6 @@ void BM_EnableWithCompleteCache(benchmark::State& state) {
     handler->PlayBtn->onClick.RemoveAllListeners();
     engine::Log::Clear();
   }
-  std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_EnableWithCompleteCache)->Args({3, 128})->Args({20, 128})->Args({3, 512})->Unit(benchmark::kMicrosecond);
 

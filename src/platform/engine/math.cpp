@@ -13,21 +13,9 @@ float Wrap360(float degrees) {
   return d;
 }
 
-// A turn about a unit axis as glm::angleAxis builds it, without normalising the axis (exact for
-// a unit axis) and, at zero, without the sine and cosine (exactly 0 and 1): bit for bit the same.
-Quat AxisTurn(float degrees, Vec3 unitAxis) {
-  float half = glm::radians(degrees) * 0.5f;
-  if (half == 0) return Quat(1.0f, unitAxis * half);
-  return Quat(std::cos(half), unitAxis * std::sin(half));
-}
-
 }  // namespace
 
 Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
-
-Quat QuatFromEuler(Vec3 degrees) {
-  return AxisTurn(degrees.y, {0, 1, 0}) * AxisTurn(degrees.x, {1, 0, 0}) * AxisTurn(degrees.z, {0, 0, 1});
-}
 
 Vec3 EulerFromQuat(Quat q) {
   glm::mat3 m = glm::mat3_cast(glm::normalize(q));

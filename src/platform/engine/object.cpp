@@ -2,6 +2,7 @@
 #include "platform/engine/object.h"
 
 #include <atomic>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,26 +20,69 @@ Transform* Transform::GetChild(size_t index) const {
   return c ? &c->transform : nullptr;
 }
 
+namespace {
+// Stamps are unique across all transforms, so a child can tell its parent's world matrix from any
+// other, a new parent's included.
+std::atomic<uint64_t> g_worldStamps{0};
+}  // namespace
+
+uint64_t Transform::Resolve() const {
+  const Transform* p = parent();
+  const uint64_t parentStamp = p ? p->Resolve() : 0;
+  if (!cache_) cache_ = std::make_unique<WorldCache>();
+  WorldCache& c = *cache_;
+  const Pose now{localPosition, localRotation, localScale};
+  const bool localSame = c.stamp != 0 && std::memcmp(&now, &c.built, sizeof now) == 0;
+  if (localSame && parentStamp == c.parentStamp) return c.stamp;
+  if (!localSame) {
+    c.local = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
+              glm::scale(glm::mat4(1), localScale);
+    c.built = now;
+  }
+  if (p) {
+    c.world = p->cache_->world * c.local;
+    c.rotation = p->cache_->rotation * localRotation;
+  } else {
+    c.world = c.local;
+    c.rotation = localRotation;
+  }
+  c.parentStamp = parentStamp;
+  c.stamp = g_worldStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+  return c.stamp;
+}
+
+const glm::mat4& Transform::WorldToLocal() const {
+  const uint64_t stamp = Resolve();
+  WorldCache& c = *cache_;
+  if (c.inverseStamp != stamp) {
+    c.worldToLocal = glm::inverse(c.world);
+    c.inverseStamp = stamp;
+  }
+  return c.worldToLocal;
+}
+
 glm::mat4 Transform::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1), localScale);
-  Transform* p = parent();
-  return p ? p->localToWorld() * local : local;
+  Resolve();
+  return cache_->world;
 }
 
 Vec3 Transform::position() const {
   Transform* p = parent();
-  return p ? Vec3(p->localToWorld() * Vec4(localPosition, 1)) : localPosition;
+  if (!p) return localPosition;
+  p->Resolve();
+  return Vec3(p->cache_->world * Vec4(localPosition, 1));
 }
 
 void Transform::SetPosition(Vec3 world) {
   Transform* p = parent();
-  SetLocalPosition(p ? Vec3(glm::inverse(p->localToWorld()) * Vec4(world, 1)) : world);
+  SetLocalPosition(p ? Vec3(p->WorldToLocal() * Vec4(world, 1)) : world);
 }
 
 Quat Transform::rotation() const {
   Transform* p = parent();
-  return p ? p->rotation() * localRotation : localRotation;
+  if (!p) return localRotation;
+  p->Resolve();
+  return p->cache_->rotation * localRotation;
 }
 
 void Transform::SetRotation(Quat world) {
@@ -48,7 +92,7 @@ void Transform::SetRotation(Quat world) {
 
 void Transform::SetPositionAndRotation(Vec3 world, Quat worldRotation) {
   if (Transform* p = parent()) {
-    localPosition = Vec3(glm::inverse(p->localToWorld()) * Vec4(world, 1));
+    localPosition = Vec3(p->WorldToLocal() * Vec4(world, 1));
     localRotation = glm::normalize(glm::inverse(p->rotation()) * worldRotation);
   } else {
     localPosition = world;

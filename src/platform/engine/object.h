@@ -75,15 +75,40 @@ class Transform {
 
  private:
   friend class GameObject;
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
   // Counts a change of this transform and of every watched one below it.
   void Changed();
   void CountChange();
   // N more watched transforms at or below this one, and below each ancestor.
   void AddWatchers(int n);
+  // Brings the world matrix and rotation up to date with this transform and the chain above it,
+  // and returns the stamp that names them. Only what changed since the last call is built again.
+  uint64_t Resolve() const;
+  // The inverse of the world matrix, built once per stamp.
+  const glm::mat4& WorldToLocal() const;
 
   GameObject* owner_;
   uint64_t changes_ = 0;
   int watchers_ = 0;  // watches of this transform and of those below it
+
+  // The world pose as last built, made the first time it is asked for (most objects never are).
+  // The local fields are public, so it is checked against their bits, not told of changes: a stale
+  // entry can never be read.
+  struct WorldCache {
+    Pose built{};                 // the local values local was built from
+    glm::mat4 local{1};
+    glm::mat4 world{1};
+    Quat rotation = IdentityQuat();
+    glm::mat4 worldToLocal{1};
+    uint64_t stamp = 0;           // unique to each world built; 0 before the first
+    uint64_t parentStamp = 0;     // the parent's stamp world was built on; 0: a root
+    uint64_t inverseStamp = 0;    // the stamp worldToLocal was built for
+  };
+  mutable std::unique_ptr<WorldCache> cache_;
 };
 
 class GameObject {

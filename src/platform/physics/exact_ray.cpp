@@ -38,18 +38,70 @@ bool RayBox(const btCollisionObject& o, const btVector3& from, const btVector3& 
   return true;
 }
 
+// The ray as the broadphase walks it: unit direction inverted per axis, and the length.
+struct RayAim {
+  RayAim(const btVector3& from, const btVector3& to) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      signs[i] = inverse[i] < 0;
+    }
+    length = dir.dot(to - from);
+  }
+  btVector3 inverse;
+  unsigned int signs[3];
+  btScalar length;
+};
+
+// One object's own closest hit along FROM-TO, as it would add it to RESULT.
+struct Hit {
+  const btCollisionObject* object = nullptr;
+  btScalar fraction = 1;
+  btVector3 normal{0, 0, 0}, point{0, 0, 0};
+};
+
+Hit HitOf(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar bound,
+          const SolidRayCallback& result) {
+  Hit hit;
+  hit.fraction = bound;
+  if (o.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    btScalar fraction;
+    btVector3 normal;
+    if (RayBox(o, from, to, fraction, normal) && fraction < bound) {
+      hit.object = &o;
+      hit.fraction = fraction;
+      hit.normal = normal;
+      hit.point = from.lerp(to, fraction);
+    }
+    return hit;
+  }
+  SolidRayCallback own(from, to, result.self_);
+  own.m_closestHitFraction = bound;
+  own.m_collisionFilterGroup = result.m_collisionFilterGroup;
+  own.m_collisionFilterMask = result.m_collisionFilterMask;
+  own.m_flags = result.m_flags;
+  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&o),
+                                  o.getCollisionShape(), o.getWorldTransform(), own);
+  if (own.hasHit()) {
+    hit.object = own.m_collisionObject;
+    hit.fraction = own.m_closestHitFraction;
+    hit.normal = own.m_hitNormalWorld;
+    hit.point = own.m_hitPointWorld;
+  }
+  return hit;
+}
+
 // A ray test like Bullet's, but exact on boxes: Bullet's iterative test drifts, and misses, on
 // large boxes such as the usual ground of a level.
 class RayCandidates : public btBroadphaseRayCallback {
  public:
   RayCandidates(const btVector3& from, const btVector3& to, SolidRayCallback& result)
       : from_(from), to_(to), result_(result) {
-    btVector3 dir = (to - from).normalized();
-    for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0;
-    }
-    m_lambda_max = dir.dot(to - from);
+    RayAim aim(from, to);
+    m_rayDirectionInverse = aim.inverse;
+    for (int i = 0; i < 3; ++i) m_signs[i] = aim.signs[i];
+    m_lambda_max = aim.length;
   }
   bool process(const btBroadphaseProxy* proxy) override {
     if (result_.m_closestHitFraction == 0) return false;
@@ -77,11 +129,60 @@ class RayCandidates : public btBroadphaseRayCallback {
   SolidRayCallback& result_;
 };
 
+// Collects the leaves of a tree whose boxes the ray crosses.
+struct LeafCollector : btDbvt::ICollide {
+  explicit LeafCollector(btAlignedObjectArray<btCollisionObject*>& f) : found(f) {}
+  void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<btCollisionObject*>(leaf->data)); }
+  btAlignedObjectArray<btCollisionObject*>& found;
+};
+
 }  // namespace
 
-void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result) {
+void CastRayThroughBroadphase(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                              SolidRayCallback& result) {
   RayCandidates candidates(from, to, result);
   world.getBroadphase()->rayTest(from, to, candidates);
+}
+
+// The broadphase's walk meets the same objects, under the same boxes, as the solid statics' tree
+// and the movers do; each gives the same hit whatever it is met after. So the closest one is the
+// same, unless two objects tie for it: then the walk's order decides, and the walk is made.
+void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result) {
+  if (world.getForceUpdateAllAabbs()) return CastRayThroughBroadphase(world, from, to, result);
+  RayAim aim(from, to);
+  const btVector3 none(0, 0, 0);
+  static thread_local btAlignedObjectArray<btCollisionObject*> met;
+  static thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+  met.resize(0);
+  LeafCollector collector(met);
+  const btDbvt& statics = world.solidStatics();
+  statics.rayTestInternal(statics.m_root, from, to, aim.inverse, aim.signs, aim.length, none, none, stack, collector);
+  for (btCollisionObject* o : world.movers()) {
+    const btDbvtVolume& box = BulletWorld::BroadphaseBox(*o);
+    btVector3 bounds[2] = {box.Mins() - none, box.Maxs() - none};
+    btScalar entry = 1;
+    if (btRayAabb2(from, aim.inverse, aim.signs, bounds, entry, 0, aim.length)) met.push_back(o);
+  }
+  Hit best;
+  best.fraction = result.m_closestHitFraction;
+  bool tie = false;
+  for (int i = 0; i < met.size(); ++i) {
+    btCollisionObject& o = *met[i];
+    if (!result.needsCollision(o.getBroadphaseHandle())) continue;
+    Hit hit = HitOf(o, from, to, result.m_closestHitFraction, result);
+    if (!hit.object) continue;
+    if (best.object && hit.fraction == best.fraction) tie = true;
+    if (hit.fraction < best.fraction) {
+      best = hit;
+      tie = false;
+    }
+  }
+  if (tie) return CastRayThroughBroadphase(world, from, to, result);
+  if (!best.object) return;
+  result.m_closestHitFraction = best.fraction;
+  result.m_collisionObject = best.object;
+  result.m_hitNormalWorld = best.normal;
+  result.m_hitPointWorld = best.point;
 }
 
 }  // namespace physics

@@ -3,6 +3,8 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/bullet_world.h"
+
 namespace physics {
 
 // Rays of solids only, never the body that casts them.
@@ -18,6 +20,10 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
 };
 
 // The closest solid along FROM-TO into RESULT, as Bullet's rayTest would find it but exact on boxes.
-void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result);
+void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result);
+
+// The same, found by walking the whole broadphase as Bullet does: the reference for CastRay.
+void CastRayThroughBroadphase(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                              SolidRayCallback& result);
 
 }  // namespace physics

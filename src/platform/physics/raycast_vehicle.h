@@ -3,6 +3,8 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/bullet_world.h"
+
 namespace physics {
 
 struct BodyRec;
@@ -10,11 +12,11 @@ struct BodyRec;
 // The wheels' suspension rays; remembers what each wheel stands on.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btDynamicsWorld& world, BodyRec& owner) : world_(world), owner_(owner) {}
+  WheelRaycaster(BulletWorld& world, BodyRec& owner) : world_(world), owner_(owner) {}
   void* castRay(const btVector3& from, const btVector3& fullTo, btVehicleRaycasterResult& result) override;
 
  private:
-  btDynamicsWorld& world_;
+  BulletWorld& world_;
   BodyRec& owner_;
 };
 

@@ -371,7 +371,7 @@ void World::Impl::PreStep(float dt) {
     if (!Moved(now, v.pose)) return;
     v.pose = now;
     v.object->setWorldTransform(ToBt(now) * v.shape->offset);
-    world.updateSingleAabb(v.object.get());
+    world.updateAabbOf(v.object.get());
   };
   const uint64_t watchedChanges = engine::Transform::WatchedChanges();
   if (watchedChanges != std::exchange(watchedChangesSeen, watchedChanges)) {

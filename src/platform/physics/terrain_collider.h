@@ -2,6 +2,7 @@
 // origin, the sum of the configured grid, smooth hills and an optional height function.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "platform/physics/collider.h"
 
@@ -26,6 +27,8 @@ class TerrainCollider : public Collider {
 
  private:
   static constexpr int kMaxResolution = 4097;  // 16.8 million samples
+  // Every sample of the grid, times SCALEY, row by row.
+  void SampleGrid(float scaleY, std::vector<float>& out) const;
   int samples() const { return resolution < 2 ? 2 : resolution > kMaxResolution ? kMaxResolution : resolution; }
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/bullet_shapes.h"
+#include "platform/physics/bullet_world.h"
 #include "platform/physics/contact_scan.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/raycast_vehicle.h"
@@ -185,7 +186,7 @@ struct World::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;  // outlives the world that holds it
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  BulletWorld world{&dispatcher, &broadphase, &solver, &config};
 
   // Enabled components, in the order they were enabled (which keeps runs repeatable).
   std::vector<Rigidbody*> rigidbodies;
