@@ -109,4 +109,32 @@ TEST(UiTiles, JoinsRowsOfTheSameRunIntoOneRectangle) {
   EXPECT_EQ(tiles.Uncovered(), std::vector<PixelRect>({{2 * kTile, 0, kTile, kTile}, {kTile, kTile, 2 * kTile, 2 * kTile}}));
 }
 
+TEST(UiTiles, OnlyTilesAnOpaqueQuadFillsWhollyHideTheScene) {
+  struct Case {
+    const char* what;
+    Vec2 min, max;
+    std::vector<PixelRect> opaque;
+  } cases[] = {
+      {"on tile edges", {32, 0}, {96, 32}, {{kTile, 0, 2 * kTile, kTile}}},
+      {"half a pixel short of a tile's edge", {32.5f, 0}, {96, 32}, {{2 * kTile, 0, kTile, kTile}}},
+      {"smaller than a tile", {4, 4}, {28, 28}, {}},
+      {"to the screen's corner", {256, 160}, {320, 192}, {{8 * kTile, 5 * kTile, 64, 32}}},
+      {"past the screen's edges", {-10, -10}, {400, 400}, {{0, 0, 320, 192}}},
+  };
+  for (const Case& c : cases) {
+    UiTiles tiles;
+    tiles.Begin(320, 192);
+    tiles.Add(c.min, c.max, 1);
+    tiles.AddOpaque(c.min, c.max);
+    tiles.Changed();
+    EXPECT_EQ(tiles.Opaque(), c.opaque) << c.what;
+    // Covered tiles are either opaque or see-through, never both.
+    int covered = 0, split = 0;
+    for (const PixelRect& r : tiles.Covered()) covered += r.width * r.height;
+    for (const PixelRect& r : tiles.Opaque()) split += r.width * r.height;
+    for (const PixelRect& r : tiles.SeeThrough()) split += r.width * r.height;
+    EXPECT_EQ(split, covered) << c.what;
+  }
+}
+
 }  // namespace

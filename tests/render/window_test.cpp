@@ -252,6 +252,57 @@ void PushText(const char* text) {
   SDL_PushEvent(&e);
 }
 
+// The UI is kept from frame to frame and drawn again only where it changed: what changed in the
+// last frame is what the picture shows, a new colour as well as new pixels of a texture (which GL
+// may keep under the same name).
+TEST_F(WindowTest, TheUiShowsWhatChangedInTheLastFrame) {
+  auto engine = folder_->Load();
+  ASSERT_TRUE(engine);
+  auto fill = [](engine::Texture2D& tex, std::array<uint8_t, 4> rgba) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < tex.width() * tex.height(); ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
+    ASSERT_TRUE(tex.SetPixels32(pixels));
+    tex.Apply();
+  };
+  auto tex = std::make_shared<engine::Texture2D>(4, 4, engine::TextureFormat::RGBA32, false);
+  fill(*tex, {0, 0, 255, 255});
+  auto* panel = engine->FindPath("/Canvas/Panel")->GetComponent<engine::Image>();
+  auto* play = engine->FindPath("/Canvas/Play")->GetComponent<engine::Image>();
+  play->sprite.texture = tex;
+  Person person({
+      [] {},
+      [] {},
+      [] {},
+      [&] {
+        panel->color = {0.9f, 0.1f, 0.1f, 1};
+        engine->FindPath("/Canvas/Panel/Label")->GetComponent<engine::Text>()->text = "";
+        fill(*tex, {0, 255, 0, 255});
+      },
+  });
+  engine->AddHook(&person);
+  render::ConsoleTranscript transcript;
+  console::Console console(*engine, transcript.stream());
+  render::WindowOptions options;
+  options.width = 640;
+  options.height = 360;
+  options.msaa = 0;
+  options.maxFps = 0;
+  options.frames = 4;
+  options.fixedDelta = 0.02;
+  options.screenshot = folder_->root / "changed.png";
+  ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
+  engine->RemoveHook(&person);
+  Picture pic;
+  std::string error;
+  ASSERT_TRUE(render::DecodeImage(folder_->root / "changed.png", pic.pixels, error)) << error;
+  // At 640 x 360 the canvas is at half scale: the panel at (10, 10)-(210, 50), the button 120 x 35
+  // in the middle of the bottom, 15 up.
+  EXPECT_EQ(pic.Count(12, 12, 208, 48, White), 0) << "the label's text is gone";
+  EXPECT_GT(pic.Count(12, 12, 208, 48, Red), 190 * 34) << "the panel is red now";
+  auto green = [](auto c) { return c[1] > 120 && c[0] < 40 && c[2] < 40; };
+  EXPECT_GT(pic.Count(264, 312, 376, 342, green), 100 * 20) << "the button's texture has its new pixels";
+}
+
 TEST_F(WindowTest, MouseKeyboardAndConsoleReachTheGame) {
   auto engine = folder_->Load();
   ASSERT_TRUE(engine);

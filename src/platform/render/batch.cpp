@@ -87,11 +87,15 @@ void QuadBatch::Begin(Vec2 screen) {
   screen_ = screen;
   vertices_.clear();
   quadTextures_.clear();
+  quadSerials_.clear();
+  quadOpaque_.clear();
 }
 
-void QuadBatch::Add(const V (&corners)[6], GLuint texture) {
+void QuadBatch::Add(const V (&corners)[6], const Texture& texture, bool opaque) {
   vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
-  quadTextures_.push_back(texture);
+  quadTextures_.push_back(texture.id);
+  quadSerials_.push_back(texture.serial);
+  quadOpaque_.push_back(opaque);
 }
 
 void QuadBatch::Quad(const Rect& r, Vec4 c, const Texture* tex, Vec2 uv0, Vec2 uv1) {
@@ -99,7 +103,8 @@ void QuadBatch::Quad(const Rect& r, Vec4 c, const Texture* tex, Vec2 uv0, Vec2 u
   Vec2 a = r.min, b = r.max();
   V v00{a.x, a.y, uv0.x, uv0.y, c.x, c.y, c.z, c.w}, v10{b.x, a.y, uv1.x, uv0.y, c.x, c.y, c.z, c.w};
   V v11{b.x, b.y, uv1.x, uv1.y, c.x, c.y, c.z, c.w}, v01{a.x, b.y, uv0.x, uv1.y, c.x, c.y, c.z, c.w};
-  Add({v00, v10, v11, v00, v11, v01}, tex ? tex->id : textures_.White().id);
+  // A plain colour without see-through fills its whole rectangle.
+  Add({v00, v10, v11, v00, v11, v01}, tex ? *tex : textures_.White(), !tex && c.w >= 1);
 }
 
 void QuadBatch::RoundedRect(const Rect& r, Vec4 color, float radius) {
@@ -135,7 +140,7 @@ void QuadBatch::Polygon(const Vec2 (&p)[4], Vec4 c) {
   if (!program_ || c.w <= 0) return;
   V v[4];
   for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, 0.5f, 0.5f, c.x, c.y, c.z, c.w};
-  Add({v[0], v[1], v[2], v[0], v[2], v[3]}, textures_.White().id);
+  Add({v[0], v[1], v[2], v[0], v[2], v[3]}, textures_.White(), false);
 }
 
 void QuadBatch::DrawQuads(const PixelRect* clip) {
@@ -176,8 +181,8 @@ void QuadBatch::End(const SceneTarget* under) {
   for (size_t q = 0; q < quadTextures_.size(); ++q) {
     const V* corners = &vertices_[q * 6];
     Vec2 lo(corners[0].x, corners[0].y), hi = lo;
-    // The look of a quad: its corners' places, texture places and colours, and its texture.
-    uint64_t hash = (quadTextures_[q] + 1) * 0x9e3779b97f4a7c15ull;
+    // The look of a quad: its corners' places, texture places and colours, and its texture's pixels.
+    uint64_t hash = (quadSerials_[q] + 1) * 0x9e3779b97f4a7c15ull;
     for (size_t k = 0; k < 6; ++k) {
       lo = glm::min(lo, Vec2(corners[k].x, corners[k].y));
       hi = glm::max(hi, Vec2(corners[k].x, corners[k].y));
@@ -187,6 +192,7 @@ void QuadBatch::End(const SceneTarget* under) {
       for (uint32_t w : words) hash = (hash ^ w) * 0xff51afd7ed558ccdull;
     }
     tiles_.Add(lo, hi, hash ^ (hash >> 32));
+    if (quadOpaque_[q]) tiles_.AddOpaque(lo, hi);
   }
   std::vector<PixelRect> changed = tiles_.Changed();
 
@@ -228,7 +234,8 @@ void QuadBatch::End(const SceneTarget* under) {
       gl_.Disable(GL_SCISSOR_TEST);
     }
     gl_.BindSampler(0, 0);
-    layer_.Composite(tiles_.Covered(), under ? under->texture() : 0, under ? tiles_.Uncovered() : std::vector<PixelRect>{});
+    if (under) layer_.Composite(under->texture(), tiles_);
+    else layer_.Composite(tiles_.Covered());
   }
   gl_.Disable(GL_BLEND);
   gl_.BindVertexArray(0);

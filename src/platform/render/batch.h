@@ -45,7 +45,7 @@ class QuadBatch {
   struct V {
     float x, y, u, v, r, g, b, a;
   };
-  void Add(const V (&corners)[6], GLuint texture);
+  void Add(const V (&corners)[6], const Texture& texture, bool opaque);
   // Draws the quads that reach into CLIP (all of them when null).
   void DrawQuads(const PixelRect* clip);
   const Gl& gl_;
@@ -55,6 +55,8 @@ class QuadBatch {
   Vec2 screen_{1, 1};
   std::vector<V> vertices_, drawn_;  // six a quad; the part of them one draw takes
   std::vector<GLuint> quadTextures_;
+  std::vector<uint64_t> quadSerials_;  // Texture::serial
+  std::vector<bool> quadOpaque_;
   UiTiles tiles_;
   UiLayer layer_;
   const Texture* rounded_ = nullptr;

@@ -73,8 +73,15 @@ void TextureCache::Release(Texture& tex) {
   tex = {};
 }
 
+namespace {
+uint64_t NextSerial() {
+  static uint64_t serial = 0;
+  return ++serial;
+}
+}  // namespace
+
 Texture TextureCache::Upload(const Pixels& pixels, bool mipmaps) {
-  Texture tex{0, pixels.width, pixels.height};
+  Texture tex{0, pixels.width, pixels.height, NextSerial()};
   gl_.GenTextures(1, &tex.id);
   gl_.BindTexture(GL_TEXTURE_2D, tex.id);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -148,6 +155,7 @@ void TextureCache::UploadCoverage(Texture& tex, int width, int height, const uin
   if (!tex.id) gl_.GenTextures(1, &tex.id);
   tex.width = width;
   tex.height = height;
+  tex.serial = NextSerial();
   gl_.BindTexture(GL_TEXTURE_2D, tex.id);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Atlas rows are stored top first; glyph texture coordinates already count from the top.

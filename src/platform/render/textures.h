@@ -26,6 +26,9 @@ bool WritePng(const std::filesystem::path& file, const Pixels& pixels, std::stri
 struct Texture {
   GLuint id = 0;
   int width = 0, height = 0;
+  // New with every upload of pixels: GL hands a deleted texture's name to the next one made, so
+  // the name alone cannot tell what a kept picture of the UI was drawn from.
+  uint64_t serial = 0;
 };
 
 class TextureCache {

@@ -61,6 +61,17 @@ void UiTiles::Begin(int width, int height) {
   rows_ = (height + kTile - 1) / kTile;
   hashes_.assign(size_t(columns_) * size_t(rows_), kEmptyTile);
   covered_.assign(hashes_.size(), 0);
+  opaque_.assign(hashes_.size(), 0);
+}
+
+void UiTiles::AddOpaque(engine::Vec2 min, engine::Vec2 max) {
+  int c0 = std::max(int(std::ceil(min.x)) + kTile - 1, 0) / kTile, c1 = std::min(int(std::floor(max.x)) / kTile, columns_);
+  int r0 = std::max(int(std::ceil(min.y)) + kTile - 1, 0) / kTile, r1 = std::min(int(std::floor(max.y)) / kTile, rows_);
+  // The last column and row end at the screen's edge, not a tile's.
+  if (max.x >= float(width_)) c1 = columns_;
+  if (max.y >= float(height_)) r1 = rows_;
+  for (int r = r0; r < r1; ++r)
+    for (int c = c0; c < c1; ++c) opaque_[size_t(r) * size_t(columns_) + size_t(c)] = 1;
 }
 
 void UiTiles::Add(engine::Vec2 min, engine::Vec2 max, uint64_t hash) {
@@ -97,6 +108,12 @@ std::vector<PixelRect> UiTiles::Changed() {
 }
 
 std::vector<PixelRect> UiTiles::Covered() const { return Merge(covered_); }
+
+std::vector<PixelRect> UiTiles::SeeThrough() const {
+  std::vector<uint8_t> marked(covered_.size());
+  for (size_t t = 0; t < covered_.size(); ++t) marked[t] = covered_[t] && !opaque_[t];
+  return Merge(marked);
+}
 
 std::vector<PixelRect> UiTiles::Uncovered() const {
   std::vector<uint8_t> open(covered_.size());
@@ -214,7 +231,24 @@ bool UiLayer::Bind(int width, int height, bool& fresh) {
   return true;
 }
 
-void UiLayer::Composite(const std::vector<PixelRect>& covered, GLuint scene, const std::vector<PixelRect>& uncovered) {
+void UiLayer::Composite(const std::vector<PixelRect>& covered) {
+  BeginComposite(0);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layer's colours are already multiplied by their alpha
+  DrawRects(program_, covered);
+  gl_.Disable(GL_BLEND);
+  EndComposite(0);
+}
+
+void UiLayer::Composite(GLuint scene, const UiTiles& tiles) {
+  BeginComposite(scene);
+  DrawRects(sceneProgram_, tiles.Uncovered());
+  DrawRects(program_, tiles.Opaque());
+  DrawRects(underProgram_, tiles.SeeThrough());
+  EndComposite(scene);
+}
+
+void UiLayer::BeginComposite(GLuint scene) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, width_, height_);
   gl_.Disable(GL_BLEND);
@@ -229,27 +263,22 @@ void UiLayer::Composite(const std::vector<PixelRect>& covered, GLuint scene, con
   }
   gl_.BindVertexArray(vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  auto draw = [&](GLuint program, const std::vector<PixelRect>& rects) {
-    if (rects.empty()) return;
-    corners_.clear();
-    for (const PixelRect& r : rects) {
-      float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.width), y1 = float(r.y + r.height);
-      corners_.insert(corners_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-    }
-    gl_.UseProgram(program);
-    gl_.Uniform2f(gl_.GetUniformLocation(program, "uScreen"), float(width_), float(height_));
-    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners_.size() * sizeof(float)), corners_.data(), GL_STREAM_DRAW);
-    gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(corners_.size() / 2));
-  };
-  if (scene) {
-    draw(sceneProgram_, uncovered);
-    draw(underProgram_, covered);
-  } else {
-    gl_.Enable(GL_BLEND);
-    gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layer's colours are already multiplied by their alpha
-    draw(program_, covered);
-    gl_.Disable(GL_BLEND);
+}
+
+void UiLayer::DrawRects(GLuint program, const std::vector<PixelRect>& rects) {
+  if (rects.empty()) return;
+  corners_.clear();
+  for (const PixelRect& r : rects) {
+    float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.width), y1 = float(r.y + r.height);
+    corners_.insert(corners_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
   }
+  gl_.UseProgram(program);
+  gl_.Uniform2f(gl_.GetUniformLocation(program, "uScreen"), float(width_), float(height_));
+  gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners_.size() * sizeof(float)), corners_.data(), GL_STREAM_DRAW);
+  gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(corners_.size() / 2));
+}
+
+void UiLayer::EndComposite(GLuint scene) {
   gl_.BindVertexArray(0);
   if (scene) {
     gl_.ActiveTexture(GL_TEXTURE1);

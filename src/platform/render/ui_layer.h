@@ -28,11 +28,16 @@ class UiTiles {
   void Begin(int width, int height);
   // A quad whose corners lie within MIN..MAX (pixels) and whose look (places included) HASH sums up.
   void Add(engine::Vec2 min, engine::Vec2 max, uint64_t hash);
+  // A quad with no see-through pixels fills MIN..MAX: the tiles wholly inside hide what is under the UI.
+  void AddOpaque(engine::Vec2 min, engine::Vec2 max);
   // Ends the frame: the rectangles whose tiles changed since the last frame.
   std::vector<PixelRect> Changed();
   // The rectangles whose tiles some quad of this frame covers, and those no quad covers.
   std::vector<PixelRect> Covered() const;
   std::vector<PixelRect> Uncovered() const;
+  // The covered ones some opaque quad fills wholly, and the other covered ones.
+  std::vector<PixelRect> Opaque() const { return Merge(opaque_); }
+  std::vector<PixelRect> SeeThrough() const;
   // Every tile counts as changed next frame (the layer's pixels were lost).
   void Invalidate() { last_.clear(); }
 
@@ -40,7 +45,7 @@ class UiTiles {
   std::vector<PixelRect> Merge(const std::vector<uint8_t>& marked) const;
   int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
   std::vector<uint64_t> hashes_, last_;
-  std::vector<uint8_t> covered_;
+  std::vector<uint8_t> covered_, opaque_;
 };
 
 // The layer's pixels (premultiplied alpha) in an off-screen texture, and the pass that lays the
@@ -56,13 +61,17 @@ class UiLayer {
   // tells that its pixels are new (nothing drawn yet). False when the driver cannot make one
   // (logged once): the UI is then drawn straight into the window.
   bool Bind(int width, int height, bool& fresh);
-  // Draws into the window again and lays the layer's COVERED rectangles over it. SCENE (a
-  // texture, or 0): the scene drawn off-screen, stretched onto the window in the same pass,
-  // alone over the UNCOVERED rectangles.
-  void Composite(const std::vector<PixelRect>& covered, GLuint scene = 0, const std::vector<PixelRect>& uncovered = {});
+  // Draws into the window again and lays the layer's COVERED rectangles over it.
+  void Composite(const std::vector<PixelRect>& covered);
+  // The same over SCENE (a texture: the scene drawn off-screen), stretched onto the window in the
+  // same pass: the scene alone over the UNCOVERED rectangles, the layer alone over the OPAQUE ones.
+  void Composite(GLuint scene, const UiTiles& tiles);
 
  private:
   void Free();
+  void BeginComposite(GLuint scene);
+  void DrawRects(GLuint program, const std::vector<PixelRect>& rects);
+  void EndComposite(GLuint scene);
   const Gl& gl_;
   GLuint program_ = 0, underProgram_ = 0, sceneProgram_ = 0;
   GLuint vao_ = 0, vbo_ = 0, texture_ = 0, framebuffer_ = 0;
