@@ -84,6 +84,20 @@ GLuint Compile(const Gl& gl, const char* name, GLenum kind, const char* source) 
 
 }  // namespace
 
+GLuint MakeTargetTexture(const Gl& gl, int width, int height, GLint filter) {
+  GLuint texture = 0;
+  gl.GenTextures(1, &texture);
+  gl.BindTexture(GL_TEXTURE_2D, texture);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl.BindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
 GLuint BuildProgram(const Gl& gl, const char* name, const char* vertexSource, const char* fragmentSource) {
   GLuint vs = Compile(gl, name, GL_VERTEX_SHADER, vertexSource);
   GLuint fs = Compile(gl, name, GL_FRAGMENT_SHADER, fragmentSource);

@@ -93,4 +93,8 @@ bool LoadGl(Gl& gl, std::string& missing);
 // Compiles and links a program; 0 with an error line in the developer log on failure.
 GLuint BuildProgram(const Gl& gl, const char* name, const char* vertexSource, const char* fragmentSource);
 
+// A WIDTH x HEIGHT RGBA texture with no pixels yet, one level, clamped, sampled with FILTER:
+// the colour buffer of an off-screen target.
+GLuint MakeTargetTexture(const Gl& gl, int width, int height, GLint filter);
+
 }  // namespace render

@@ -52,15 +52,7 @@ bool SceneTarget::Bind(engine::Vec2 size) {
   int w = std::max(int(size.x), 1), h = std::max(int(size.y), 1);
   if (!framebuffer_ || w != width_ || h != height_) {
     Free();
-    gl_.GenTextures(1, &color_);
-    gl_.BindTexture(GL_TEXTURE_2D, color_);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl_.BindTexture(GL_TEXTURE_2D, 0);
+    color_ = MakeTargetTexture(gl_, w, h, GL_LINEAR);
     gl_.GenRenderbuffers(1, &depth_);
     gl_.BindRenderbuffer(GL_RENDERBUFFER, depth_);
     gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
