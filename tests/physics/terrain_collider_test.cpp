@@ -77,13 +77,13 @@ TEST(TerrainCollider, CollisionGridIsEverySampleToTheBit) {
     if (c.grid)
       for (size_t i = 0; i < n * n; ++i) t.heights.push_back(float(i % 7) * 0.25f - 0.5f);
     if (c.function) t.heightFunction = [](float x, float z) { return 0.01f * x - 0.02f * z; };
-    physics::ShapeSpec spec;
-    t.Describe(c.scale, spec);
-    ASSERT_EQ(spec.heights.size(), n * n) << c.what;
+    physics::ShapeDesc shape;
+    t.Describe(c.scale, shape);
+    ASSERT_EQ(shape.heights.size(), n * n) << c.what;
     for (int row = 0; row < c.resolution; ++row)
       for (int column = 0; column < c.resolution; ++column) {
         const float want = t.Sample(column, row) * c.scale.y;
-        const float got = spec.heights[size_t(row) * n + size_t(column)];
+        const float got = shape.heights[size_t(row) * n + size_t(column)];
         ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
             << c.what << ": " << column << ", " << row << " holds " << got << ", not " << want;
       }

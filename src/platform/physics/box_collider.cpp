@@ -4,8 +4,8 @@
 
 namespace physics {
 
-void BoxCollider::Describe(engine::Vec3 scale, ShapeSpec& out) const {
-  out.kind = ShapeSpec::Kind::Box;
+void BoxCollider::Describe(engine::Vec3 scale, ShapeDesc& out) const {
+  out.kind = ShapeDesc::Kind::Box;
   out.halfExtents = glm::abs(size * scale) * 0.5f;
 }
 

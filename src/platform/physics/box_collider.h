@@ -7,7 +7,7 @@ namespace physics {
 class BoxCollider : public Collider {
  public:
   engine::Vec3 size{1, 1, 1};
-  void Describe(engine::Vec3 scale, ShapeSpec& out) const override;
+  void Describe(engine::Vec3 scale, ShapeDesc& out) const override;
 };
 
 }  // namespace physics

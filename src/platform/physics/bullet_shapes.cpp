@@ -17,7 +17,7 @@ std::unique_ptr<btCollisionShape> Capsule(float radius, float height, int axis) 
   }
 }
 
-void Mesh(const ShapeSpec& shape, bool forBody, BuiltShape& out) {
+void Mesh(const ShapeDesc& shape, bool forBody, BuiltShape& out) {
   if (shape.indices.size() < 3) return;
   if (forBody) {
     // Bullet pads a hull with its collision margin; the hull is shrunk by as much to stay true to size.
@@ -39,7 +39,7 @@ void Mesh(const ShapeSpec& shape, bool forBody, BuiltShape& out) {
   out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
 }
 
-void HeightField(const ShapeSpec& shape, BuiltShape& out) {
+void HeightField(const ShapeDesc& shape, BuiltShape& out) {
   if (shape.columns < 2 || shape.rows < 2 || shape.heights.size() != size_t(shape.columns) * size_t(shape.rows)) return;
   out.heights = shape.heights;
   auto [lo, hi] = std::minmax_element(out.heights.begin(), out.heights.end());
@@ -56,14 +56,14 @@ void HeightField(const ShapeSpec& shape, BuiltShape& out) {
 
 }  // namespace
 
-std::unique_ptr<BuiltShape> BuildShape(const ShapeSpec& shape, bool forBody) {
+std::unique_ptr<BuiltShape> BuildShape(const ShapeDesc& shape, bool forBody) {
   auto out = std::make_unique<BuiltShape>();
   switch (shape.kind) {
-    case ShapeSpec::Kind::Box: out->shape = std::make_unique<btBoxShape>(ToBt(shape.halfExtents)); break;
-    case ShapeSpec::Kind::Sphere: out->shape = std::make_unique<btSphereShape>(shape.radius); break;
-    case ShapeSpec::Kind::Capsule: out->shape = Capsule(shape.radius, shape.height, shape.axis); break;
-    case ShapeSpec::Kind::TriangleMesh: Mesh(shape, forBody, *out); break;
-    case ShapeSpec::Kind::HeightField:
+    case ShapeDesc::Kind::Box: out->shape = std::make_unique<btBoxShape>(ToBt(shape.halfExtents)); break;
+    case ShapeDesc::Kind::Sphere: out->shape = std::make_unique<btSphereShape>(shape.radius); break;
+    case ShapeDesc::Kind::Capsule: out->shape = Capsule(shape.radius, shape.height, shape.axis); break;
+    case ShapeDesc::Kind::TriangleMesh: Mesh(shape, forBody, *out); break;
+    case ShapeDesc::Kind::HeightField:
       if (!forBody) HeightField(shape, *out);  // Bullet has no moving height fields
       break;
   }

@@ -38,6 +38,6 @@ struct BuiltShape {
 };
 
 // FORBODY: the shape moves with a dynamic body, so a triangle mesh becomes its convex hull.
-std::unique_ptr<BuiltShape> BuildShape(const ShapeSpec& shape, bool forBody);
+std::unique_ptr<BuiltShape> BuildShape(const ShapeDesc& shape, bool forBody);
 
 }  // namespace physics

@@ -5,8 +5,8 @@
 
 namespace physics {
 
-void CapsuleCollider::Describe(engine::Vec3 scale, ShapeSpec& out) const {
-  out.kind = ShapeSpec::Kind::Capsule;
+void CapsuleCollider::Describe(engine::Vec3 scale, ShapeDesc& out) const {
+  out.kind = ShapeDesc::Kind::Capsule;
   int axis = int(direction);
   engine::Vec3 s = glm::abs(scale);
   float across = 0;

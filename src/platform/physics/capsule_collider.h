@@ -11,7 +11,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2;
   Axis direction = Axis::Y;
-  void Describe(engine::Vec3 scale, ShapeSpec& out) const override;
+  void Describe(engine::Vec3 scale, ShapeDesc& out) const override;
 };
 
 }  // namespace physics

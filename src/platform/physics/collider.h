@@ -14,7 +14,7 @@ namespace physics {
 class Rigidbody;
 
 // A plain description of a collision shape, in the collider's own space with its scale applied.
-struct ShapeSpec {
+struct ShapeDesc {
   enum class Kind { Box, Sphere, Capsule, TriangleMesh, HeightField };
   Kind kind = Kind::Box;
   engine::Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // Box
@@ -38,7 +38,7 @@ class Collider : public engine::Component {
   // The body this collider moves with: the nearest enabled one at or above its object.
   Rigidbody* attachedRigidbody() const;
   // SCALE is the object's accumulated scale.
-  virtual void Describe(engine::Vec3 scale, ShapeSpec& out) const = 0;
+  virtual void Describe(engine::Vec3 scale, ShapeDesc& out) const = 0;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -28,8 +28,8 @@ void BuiltIn(MeshShape shape, std::vector<Vec3>& v, std::vector<int>& t) {
 
 }  // namespace
 
-void MeshCollider::Describe(Vec3 scale, ShapeSpec& out) const {
-  out.kind = ShapeSpec::Kind::TriangleMesh;
+void MeshCollider::Describe(Vec3 scale, ShapeDesc& out) const {
+  out.kind = ShapeDesc::Kind::TriangleMesh;
   out.vertices.clear();
   out.indices.clear();
   if (mesh == MeshShape::Custom) {

@@ -18,7 +18,7 @@ class MeshCollider : public Collider {
   std::vector<engine::Vec3> vertices;
   std::vector<int> triangles;  // three vertex indices per triangle
 
-  void Describe(engine::Vec3 scale, ShapeSpec& out) const override;
+  void Describe(engine::Vec3 scale, ShapeDesc& out) const override;
 };
 
 }  // namespace physics

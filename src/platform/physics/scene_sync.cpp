@@ -89,7 +89,7 @@ void World::Impl::Rebuild(BodyRec& b) {
   auto compound = std::make_unique<btCompoundShape>();
   std::vector<std::unique_ptr<BuiltShape>> parts;
   for (Collider* c : b.solids) {
-    ShapeSpec shape;
+    ShapeDesc shape;
     c->Describe(LossyScale(*c->gameObject()), shape);
     auto part = BuildShape(shape, true);
     if (!part->shape) continue;
@@ -188,7 +188,7 @@ VolumeRec* World::Impl::CreateVolume(Collider* c, BodyRec* owner) {
   auto v = std::make_unique<VolumeRec>();
   v->collider = c;
   v->entry = {c->gameObject(), owner, c->isTrigger, false};
-  ShapeSpec shape;
+  ShapeDesc shape;
   c->Describe(LossyScale(*c->gameObject()), shape);
   v->shape = BuildShape(shape, false);
   v->pose = ColliderPose(*c);

@@ -5,8 +5,8 @@
 
 namespace physics {
 
-void SphereCollider::Describe(engine::Vec3 scale, ShapeSpec& out) const {
-  out.kind = ShapeSpec::Kind::Sphere;
+void SphereCollider::Describe(engine::Vec3 scale, ShapeDesc& out) const {
+  out.kind = ShapeDesc::Kind::Sphere;
   float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
   out.radius = std::abs(radius) * s;
 }

@@ -7,7 +7,7 @@ namespace physics {
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
-  void Describe(engine::Vec3 scale, ShapeSpec& out) const override;
+  void Describe(engine::Vec3 scale, ShapeDesc& out) const override;
 };
 
 }  // namespace physics

@@ -104,7 +104,7 @@ float TerrainCollider::HeightAt(float x, float z) const {
   return h11 + (1 - u) * (h01 - h11) + (1 - v) * (h10 - h11);
 }
 
-void TerrainCollider::Describe(engine::Vec3 scale, ShapeSpec& out) const {
+void TerrainCollider::Describe(engine::Vec3 scale, ShapeDesc& out) const {
   int n = samples();
   if (resolution > kMaxResolution)
     engine::Log::Error(gameObject()->Path() + ": TerrainCollider resolution " + std::to_string(resolution) +
@@ -113,7 +113,7 @@ void TerrainCollider::Describe(engine::Vec3 scale, ShapeSpec& out) const {
   if (!heights.empty() && heights.size() != size_t(n) * size_t(n))
     engine::Log::Error(gameObject()->Path() + ": TerrainCollider heights need " + std::to_string(size_t(n) * size_t(n)) +
                        " samples; the grid is ignored");
-  out.kind = ShapeSpec::Kind::HeightField;
+  out.kind = ShapeDesc::Kind::HeightField;
   out.columns = n;
   out.rows = n;
   out.cellX = cellX() * std::abs(scale.x);

@@ -23,7 +23,7 @@ class TerrainCollider : public Collider {
   float cellX() const;
   float cellZ() const;
 
-  void Describe(engine::Vec3 scale, ShapeSpec& out) const override;
+  void Describe(engine::Vec3 scale, ShapeDesc& out) const override;
 
  private:
   static constexpr int kMaxResolution = 4097;  // 16.8 million samples
