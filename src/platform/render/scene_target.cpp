@@ -8,7 +8,7 @@
 namespace render {
 namespace {
 
-// One triangle over the window; drawn, unlike a framebuffer blit, by the rasteriser's threads.
+// Two triangles over the window: drawn, unlike a framebuffer blit, by the rasteriser's threads.
 const char* kVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
