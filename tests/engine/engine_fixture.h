@@ -60,6 +60,9 @@ class EngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engine::RegisterBuiltinTypes(engine::Registry::Get());
+    RegisterTestTypes();
+  }
+  static void RegisterTestTypes() {
     engine::Registry::Get().Register<Probe>("Probe", [](engine::TypeBuilder<Probe>& t) {
       t.Field("label", &Probe::label)
           .Field("count", &Probe::count)

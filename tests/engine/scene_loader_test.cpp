@@ -63,7 +63,14 @@ TEST_F(EngineTest, BrokenValuesAreNamedByTheirFullPlace) {
                  Case{R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": "/A"}]}]})",
                       "/A: Button.onClick[0]: an action needs target, component and op"},
                  Case{R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": "/A", "component": "Probe", "op": "Tap", "arg": [1]}]}]})",
-                      "/A: Button.onClick[0]: an argument is a number, a flag or a text"}}) {
+                      "/A: Button.onClick[0]: an argument is a number, a flag or a text"},
+                 // With several faults the first in the file's order is named, whatever its kind.
+                 Case{R"({"name": "A", "components": [{"type": "Probe", "target": "/Nowhere", "text": 5}]})",
+                      "/A: Probe.target: no object at /Nowhere"},
+                 Case{R"({"name": "A", "components": [{"type": "Probe", "text": "/A"}, {"type": "Probe", "count": "seven"}]})",
+                      "/A: Probe.text: /A has no Text"},
+                 Case{R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": "/Gone", "component": 1, "op": "Tap"}]}]})",
+                      "/A: Button.onClick[0]: no object at /Gone"}}) {
     std::filesystem::path file = data_ / "broken_value.json";
     std::ofstream(file) << R"({"objects": [)" << c.objects << "]}";
     std::vector<std::unique_ptr<GameObject>> roots;
@@ -138,6 +145,50 @@ TEST_F(EngineTest, SceneFilesAreParsedOnceAndReadAgainWhenTheyChange) {
   EXPECT_EQ(rootName(), "(failed)") << "a file gone from disk is not served from memory";
   engine_->sceneFiles.ForgetAll();
   EXPECT_EQ(engine_->sceneFiles.size(), 0u);
+}
+
+// The file is read once; every load makes its own objects and finds what the references name as
+// the scene stands then: the new objects first, else those running when it loads.
+TEST_F(EngineTest, EachLoadOfAKeptFileResolvesItsReferencesAgain) {
+  ASSERT_TRUE(engine_->LoadSceneNow("First"));
+  GameObject* firstHidden = engine_->FindPath("/Root/Hidden");
+  ASSERT_TRUE(engine_->LoadSceneNow("Second"));
+  ASSERT_TRUE(engine_->LoadSceneNow("First"));
+  EXPECT_NE(engine_->FindPath("/Root/Hidden"), firstHidden);
+  EXPECT_EQ(ProbeAt("/Root")->target, engine_->FindPath("/Root/Hidden"));
+  EXPECT_EQ(ProbeAt("/Root")->targets[1], engine_->FindPath("/Root/Hidden"));
+  EXPECT_EQ(ProbeAt("/Root")->text, engine_->FindPath("/Canvas/Label")->GetComponent<engine::Text>());
+  EXPECT_EQ(engine_->FindPath("/Root")->transform.localPosition, engine::Vec3(1, 2, 3));
+
+  // Keeper is kept across loads; Later comes and goes with the open scene.
+  std::filesystem::path file = data_ / "refers_out.json";
+  std::ofstream(file) << R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "/Keeper", "targets": ["/Later", "/A"]}]}]})";
+  auto load = [&](std::vector<std::unique_ptr<GameObject>>& roots) {
+    size_t mark = engine::Log::Count();
+    bool loaded = engine::SceneLoader::Load(*engine_, file, roots);
+    auto lines = engine::Log::Since(mark);
+    return loaded ? std::string("loaded") : lines.empty() ? std::string("no error line") : lines.back().text;
+  };
+  std::vector<std::unique_ptr<GameObject>> roots;
+  for (int twice = 0; twice < 2; ++twice) {
+    std::string result = load(roots);
+    EXPECT_NE(result.find("/A: Probe.targets[0]: no object at /Later"), std::string::npos) << result;
+    EXPECT_TRUE(roots.empty());
+  }
+  GameObject* later = engine_->CreateObject("Later");
+  ASSERT_EQ(load(roots), "loaded");
+  auto* probe = roots[0]->GetComponent<Probe>();
+  EXPECT_EQ(probe->target, engine_->FindPath("/Keeper"));
+  EXPECT_EQ(probe->targets, (std::vector<GameObject*>{later, roots[0].get()}));
+}
+
+// Types registered again (a second engine in one process) are read afresh, not through the entries they replaced.
+TEST_F(EngineTest, ScenesLoadAfterTheirTypesAreRegisteredAgain) {
+  ASSERT_TRUE(engine_->LoadSceneNow("First"));
+  RegisterTestTypes();
+  ASSERT_TRUE(engine_->LoadSceneNow("First"));
+  EXPECT_EQ(ProbeAt("/Root")->count, 7);
+  EXPECT_EQ(ProbeAt("/Root")->numbers, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(EngineTest, OverridesApplyBeforeCreation) {

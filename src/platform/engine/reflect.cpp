@@ -62,6 +62,7 @@ Registry& Registry::Get() {
 }
 
 TypeInfo& Registry::Add(const std::string& name, const std::type_info& type, const std::string& base) {
+  ++generation_;
   auto it = byName_.find(name);
   if (it != byName_.end()) {
     // Registering twice (a second engine in one test process) starts the entry afresh.

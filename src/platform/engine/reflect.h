@@ -1,6 +1,7 @@
 // The reflection registry: each component declares its fields and operations once;
 // the scene loader, the button bindings and the console all read this one table.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -388,6 +389,8 @@ class Registry {
   const TypeInfo* Find(const std::type_info& type) const;
   const TypeInfo* TypeOf(const Component& c) const;
   std::vector<const TypeInfo*> All() const;
+  // Grows with every registration: what was read against the entries before is stale.
+  uint64_t generation() const { return generation_; }
 
  private:
   TypeInfo& Add(const std::string& name, const std::type_info& type, const std::string& base);
@@ -397,6 +400,7 @@ class Registry {
   // type names. A type_info at another address (one type seen through two libraries) falls
   // back to byType_.
   std::unordered_map<const std::type_info*, TypeInfo*> byTypeAddress_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -55,6 +55,18 @@ std::shared_ptr<const nlohmann::json> SceneFiles::Get(const std::filesystem::pat
   return document;
 }
 
+std::shared_ptr<const SceneDescription> SceneFiles::Description(
+    const std::filesystem::path& file, const std::shared_ptr<const nlohmann::json>& document) const {
+  auto it = kept_.find(file.lexically_normal().string());
+  return it != kept_.end() && it->second.document == document ? it->second.description : nullptr;
+}
+
+void SceneFiles::KeepDescription(const std::filesystem::path& file, const std::shared_ptr<const nlohmann::json>& document,
+                                 std::shared_ptr<const SceneDescription> description) {
+  auto it = kept_.find(file.lexically_normal().string());
+  if (it != kept_.end() && it->second.document == document) it->second.description = std::move(description);
+}
+
 void SceneFiles::Forget(const std::filesystem::path& file) { kept_.erase(file.lexically_normal().string()); }
 
 void SceneFiles::ForgetAll() { kept_.clear(); }

@@ -1,4 +1,5 @@
-// Scene files parsed once per run: a load reads the kept document unless the file changed.
+// Scene files parsed once per run: a load reads the kept document unless the file changed, and
+// builds from what the loader made of it.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
+
+class SceneDescription;  // the scene loader's reading of a document
 
 class SceneFiles {
  public:
@@ -21,6 +24,12 @@ class SceneFiles {
   // read", the parser's message), when it cannot be had. A file whose modification time or size
   // differs from the kept copy is parsed again; a broken file is never kept.
   std::shared_ptr<const nlohmann::json> Get(const std::filesystem::path& file, std::string& error);
+  // The description kept with DOCUMENT, FILE's kept document; nullptr when none was.
+  std::shared_ptr<const SceneDescription> Description(const std::filesystem::path& file,
+                                                      const std::shared_ptr<const nlohmann::json>& document) const;
+  // Keeps DESCRIPTION with DOCUMENT while it is FILE's kept document (it goes with it).
+  void KeepDescription(const std::filesystem::path& file, const std::shared_ptr<const nlohmann::json>& document,
+                       std::shared_ptr<const SceneDescription> description);
   // Drops the kept copy of FILE (a hot reload parses it again whatever its time says).
   void Forget(const std::filesystem::path& file);
   void ForgetAll();
@@ -31,6 +40,7 @@ class SceneFiles {
     std::filesystem::file_time_type modified;
     std::uintmax_t bytes = 0;
     std::shared_ptr<const nlohmann::json> document;
+    std::shared_ptr<const SceneDescription> description;
   };
   std::unordered_map<std::string, Kept> kept_;
 };

@@ -1,6 +1,13 @@
 // Building an object tree from a parsed scene file, with errors that name the file and the object path.
+//
+// A file is read into a description once (its objects, components and type-checked field values,
+// references noted by where they point), kept with the parsed file; each load then only makes the
+// objects and sets the fields. References are resolved at every load: into the new scene when the
+// path's first name is one of its roots, else among the objects running when the scene loads.
 #include "platform/engine/scene_loader.h"
 
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -12,9 +19,10 @@
 #include "platform/engine/log.h"
 
 namespace engine {
-namespace {
 
 using json = nlohmann::json;
+
+namespace {
 
 // Deeper trees are refused: building them would run out of stack, and no level needs them.
 constexpr int kMaxDepth = 256;
@@ -23,20 +31,77 @@ struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct ObjectDesc {
+  std::string name;
+  std::optional<std::string> tag;
+  bool active = true;
+  Vec3 position{0, 0, 0};
+  Quat rotation = IdentityQuat();
+  Vec3 scale{1, 1, 1};
+  int parent = -1;  // an earlier entry: parents come before their children
+  size_t children = 0;
+  size_t components = 0;
+};
+
+struct ComponentDesc {
+  const TypeInfo* type;
+  int object;
+  std::optional<bool> enabled;
+};
+
+// An object reference inside a field's value.
+struct ReferenceDesc {
+  std::vector<uint32_t> route;  // the list and record indices down the value to the reference
+  int object = -1;              // an object of the new scene, else PATH is looked up at load
+  std::string path;
+  std::string where;  // for the error when PATH names nothing
+};
+
+struct FieldDesc {
+  size_t component;
+  const FieldInfo* field;
+  Value value;  // references in it are empty until a load fills them in
+  std::vector<ReferenceDesc> references;
+};
+
+}  // namespace
+
+class SceneDescription {
+ public:
+  uint64_t registryGeneration = 0;
+  std::vector<ObjectDesc> objects;
+  std::vector<ComponentDesc> components;
+  std::vector<FieldDesc> fields;
+  // The first field whose value is broken, and why. The fields before it are still set at a load,
+  // so that their errors, and those of references found before the break, come first as they would.
+  size_t brokenField = std::numeric_limits<size_t>::max();
+  std::string broken;
+  std::vector<ReferenceDesc> brokenReferences;
+
+  std::string Path(int object) const {
+    std::string path;
+    for (int o = object; o >= 0; o = objects[size_t(o)].parent) path = "/" + objects[size_t(o)].name + path;
+    return path;
+  }
+};
+
+namespace {
+
 // Where a value sits, for error lines ("/Obj/Path: Type.field[2].sub"), spelled out only when
 // one is written: building the text for every value was a good part of a level load.
 struct Where {
-  const GameObject* object = nullptr;  // the start: OBJECT's path, then ": TYPE.FIELD"
+  const SceneDescription* scene = nullptr;  // the start: the object's path, then ": TYPE.FIELD"
+  int object = -1;
   const std::string* type = nullptr;
   const std::string* field = nullptr;
   const Where* parent = nullptr;  // or a step below PARENT: ".KEY" or "[INDEX]"
   const std::string* key = nullptr;
   size_t index = 0;
 
-  Where Key(const std::string& k) const { return Where{nullptr, nullptr, nullptr, this, &k, 0}; }
-  Where Index(size_t i) const { return Where{nullptr, nullptr, nullptr, this, nullptr, i}; }
+  Where Key(const std::string& k) const { return Where{nullptr, -1, nullptr, nullptr, this, &k, 0}; }
+  Where Index(size_t i) const { return Where{nullptr, -1, nullptr, nullptr, this, nullptr, i}; }
   std::string Text() const {
-    std::string text = parent ? parent->Text() : object->Path();
+    std::string text = parent ? parent->Text() : scene->Path(object);
     if (!parent) text.append(": ").append(*type).append(".").append(*field);
     else if (key) text.append(".").append(*key);
     else text.append("[").append(std::to_string(index)).append("]");
@@ -45,122 +110,163 @@ struct Where {
 };
 
 struct PendingField {
-  Component* component;
+  size_t component;
   const FieldInfo* field;
   const json* value;
-  Where where;
 };
 
-}  // namespace
-
-class SceneLoader::Builder {
+// Reads a parsed scene file into a description, with the checks and error lines of a load.
+class Describer {
  public:
-  Builder(Engine& engine, std::vector<std::unique_ptr<GameObject>>& roots) : engine_(engine), roots_(roots) {}
+  explicit Describer(SceneDescription& scene) : scene_(scene) {}
 
-  void Objects(const json& list, GameObject* parent, int depth = 0) {
-    if (!list.is_array()) throw LoadError((parent ? parent->Path() : std::string("/")) + ": children must be a list");
+  void Objects(const json& list, int parent, int depth = 0) {
+    if (!list.is_array()) throw LoadError((parent >= 0 ? scene_.Path(parent) : std::string("/")) + ": children must be a list");
     if (depth >= kMaxDepth)
-      throw LoadError(parent->Path() + ": objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+      throw LoadError(scene_.Path(parent) + ": objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
     for (const json& o : list) Object(o, parent, depth);
   }
 
-  void ResolveFields() {
-    // Paths name objects of the new scene first, then those kept from earlier scenes.
-    for (const auto& r : roots_) searchRoots_.push_back(r.get());
-    for (GameObject* r : engine_.Roots()) searchRoots_.push_back(r);
-    for (const PendingField& p : pending_) {
-      Value v = ToValue(p.field->desc, *p.value, p.where);
-      std::string err = p.field->set(p.component, v);
-      if (!err.empty()) throw LoadError(p.where.Text() + ": " + err);
-    }
-  }
-
-  void ApplyOverrides() {
-    for (const SceneOverride& o : engine_.overrides()) {
-      FieldPath path;
-      std::string err;
-      if (!ParseFieldPath(o.type + "." + o.field, path, err)) {
-        Log::Error("override " + o.type + "." + o.field + ": " + err);
-        continue;
-      }
-      for (Component* c : created_) {
-        if (!path.type->isInstance(c)) continue;
-        err = WritePathText(path, c, o.text);
-        if (!err.empty()) Log::Error("override " + o.type + "." + o.field + ": " + err);
+  // The values of the fields, in the order a load sets them, up to the first broken one.
+  void Values() {
+    scene_.fields.reserve(pending_.size());
+    for (size_t i = 0; i < pending_.size(); ++i) {
+      const PendingField& p = pending_[i];
+      const ComponentDesc& c = scene_.components[p.component];
+      Where where{&scene_, c.object, &c.type->name, &p.field->name};
+      references_.clear();
+      route_.clear();
+      try {
+        Value v = ToValue(p.field->desc, *p.value, where);
+        scene_.fields.push_back({p.component, p.field, std::move(v), std::move(references_)});
+      } catch (const LoadError& e) {
+        return Broken(e.what());
+      } catch (const json::exception& e) {
+        return Broken(e.what());
       }
     }
   }
 
  private:
-  void Object(const json& j, GameObject* parent, int depth) {
-    if (!j.is_object()) throw LoadError((parent ? parent->Path() : std::string()) + "/?: an object must be a record");
+  void Broken(const char* why) {
+    scene_.brokenField = scene_.fields.size();
+    scene_.broken = why;
+    scene_.brokenReferences = std::move(references_);
+  }
+
+  void Object(const json& j, int parent, int depth) {
+    const std::string parentPath = parent >= 0 ? scene_.Path(parent) : std::string();
+    if (!j.is_object()) throw LoadError(parentPath + "/?: an object must be a record");
     std::string name;
     if (auto n = j.find("name"); n != j.end()) name = n->get<std::string>();
     if (name.empty() || name.find('/') != std::string::npos)
-      throw LoadError((parent ? parent->Path() : std::string()) + "/?: an object needs a name without '/'");
-    auto object = std::make_unique<GameObject>(&engine_, name);
-    GameObject* o = object.get();
-    o->parent_ = parent;
-    if (parent) parent->children_.push_back(std::move(object));
-    else roots_.push_back(std::move(object));
+      throw LoadError(parentPath + "/?: an object needs a name without '/'");
+    const int index = int(scene_.objects.size());
+    scene_.objects.push_back(ObjectDesc{std::move(name)});
+    scene_.objects.back().parent = parent;
+    if (parent >= 0) {
+      scene_.objects[size_t(parent)].children++;
+      children_[size_t(parent)].push_back(index);
+    } else {
+      roots_.push_back(index);
+    }
+    children_.emplace_back();
 
     const json* components = nullptr;
     const json* children = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
+      ObjectDesc& o = scene_.objects[size_t(index)];
       // As views: a compare of two sizes turns most keys away without a call.
       const std::string_view key = it.key();
       if (key == "name") continue;
       if (key == "children") children = &*it;
       else if (key == "components") components = &*it;
-      else if (key == "tag") o->tag = it->get<std::string>();
-      else if (key == "active") o->active_ = it->get<bool>();
-      else if (key == "position") o->transform.localPosition = Vec3Of(*it, o, "position");
-      else if (key == "euler") o->transform.localRotation = QuatFromEuler(Vec3Of(*it, o, "euler"));
-      else if (key == "scale") o->transform.localScale = Vec3Of(*it, o, "scale");
-      else throw LoadError(o->Path() + ": unknown key " + it.key());
+      else if (key == "tag") o.tag = it->get<std::string>();
+      else if (key == "active") o.active = it->get<bool>();
+      else if (key == "position") o.position = Vec3Of(*it, index, "position");
+      else if (key == "euler") o.rotation = QuatFromEuler(Vec3Of(*it, index, "euler"));
+      else if (key == "scale") o.scale = Vec3Of(*it, index, "scale");
+      else throw LoadError(scene_.Path(index) + ": unknown key " + it.key());
     }
     if (components) {
-      if (!components->is_array()) throw LoadError(o->Path() + ": components must be a list");
-      for (const json& c : *components) ComponentOf(c, o);
+      if (!components->is_array()) throw LoadError(scene_.Path(index) + ": components must be a list");
+      for (const json& c : *components) ComponentOf(c, index);
     }
-    if (children) Objects(*children, o, depth + 1);
+    if (children) Objects(*children, index, depth + 1);
   }
 
-  void ComponentOf(const json& j, GameObject* o) {
+  void ComponentOf(const json& j, int object) {
     auto typeAt = j.is_object() ? j.find("type") : j.end();
     if (!j.is_object() || typeAt == j.end() || !typeAt->is_string())
-      throw LoadError(o->Path() + ": a component needs a type");
+      throw LoadError(scene_.Path(object) + ": a component needs a type");
     const std::string& typeName = typeAt->get_ref<const std::string&>();
     const TypeInfo* type = Registry::Get().Find(typeName);
-    if (!type) throw LoadError(o->Path() + ": unknown component " + typeName);
-    if (!type->create) throw LoadError(o->Path() + ": " + typeName + " cannot be placed on an object");
-    std::unique_ptr<Component> component = type->create();
-    Component* c = component.get();
-    c->object_ = o;
-    o->components_.push_back(std::move(component));
-    created_.push_back(c);
+    if (!type) throw LoadError(scene_.Path(object) + ": unknown component " + typeName);
+    if (!type->create) throw LoadError(scene_.Path(object) + ": " + typeName + " cannot be placed on an object");
+    const size_t index = scene_.components.size();
+    scene_.components.push_back({type, object, std::nullopt});
+    scene_.objects[size_t(object)].components++;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
       if (std::string_view(key) == "type") continue;
       if (std::string_view(key) == "enabled") {
-        if (!it->is_boolean()) throw LoadError(o->Path() + ": " + typeName + ".enabled must be true or false");
-        c->enabled_ = it->get<bool>();
+        if (!it->is_boolean())
+          throw LoadError(scene_.Path(object) + ": " + typeName + ".enabled must be true or false");
+        scene_.components[index].enabled = it->get<bool>();
         continue;
       }
       const FieldInfo* field = type->FindField(key);
       if (!field || field->isStatic || !field->configured)
-        throw LoadError(o->Path() + ": " + typeName + " has no configured field " + key);
-      pending_.push_back({c, field, &*it, Where{o, &type->name, &key}});
+        throw LoadError(scene_.Path(object) + ": " + typeName + " has no configured field " + key);
+      pending_.push_back({index, field, &*it});
     }
   }
 
-  Vec3 Vec3Of(const json& j, const GameObject* o, const char* what) {
+  Vec3 Vec3Of(const json& j, int object, const char* what) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-      throw LoadError(o->Path() + ": " + what + " must be three numbers");
+      throw LoadError(scene_.Path(object) + ": " + what + " must be three numbers");
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   }
 
-  GameObject* Resolve(const std::string& path) { return FindByPath(searchRoots_, path); }
+  // The object at PATH in the new scene, as FindByPath would find it there: nullopt when the
+  // path's first name is none of its roots (the objects running at load are searched then).
+  std::optional<int> FindInScene(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return -1;
+    int current = -1;
+    size_t pos = 1;
+    while (pos <= path.size()) {
+      size_t end = path.find('/', pos);
+      if (end == std::string_view::npos) end = path.size();
+      std::string_view part = path.substr(pos, end - pos);
+      const std::vector<int>& among = current < 0 ? roots_ : children_[size_t(current)];
+      int next = -1;
+      for (int candidate : among)
+        if (scene_.objects[size_t(candidate)].name == part) {
+          next = candidate;
+          break;
+        }
+      if (next < 0) {
+        if (current < 0) return std::nullopt;
+        return -1;
+      }
+      current = next;
+      pos = end + 1;
+    }
+    return current;
+  }
+
+  // Notes a reference at the current route; its value stays empty until a load.
+  GameObject* Reference(const std::string& path, const Where& where) {
+    ReferenceDesc r{route_, -1, path, {}};
+    if (std::optional<int> found = FindInScene(path)) {
+      if (*found < 0) throw LoadError(where.Text() + ": no object at " + path);
+      r.object = *found;
+    } else {
+      r.where = where.Text();
+    }
+    references_.push_back(std::move(r));
+    return nullptr;
+  }
 
   Value ToValue(const TypeDesc& d, const json& j, const Where& where) {
     auto fail = [&](const std::string& what) -> LoadError { return LoadError(where.Text() + ": expected " + what); };
@@ -187,9 +293,7 @@ class SceneLoader::Builder {
       case Kind::Component: {
         if (j.is_null()) return static_cast<GameObject*>(nullptr);
         if (!j.is_string()) throw fail("an object path");
-        GameObject* o = Resolve(j.get<std::string>());
-        if (!o) throw LoadError(where.Text() + ": no object at " + j.get<std::string>());
-        return o;
+        return Reference(j.get<std::string>(), where);
       }
       case Kind::Vector: {
         if (!j.is_array() || int(j.size()) != d.size) throw fail(std::to_string(d.size) + " numbers");
@@ -203,7 +307,11 @@ class SceneLoader::Builder {
       case Kind::List: {
         if (!j.is_array()) throw fail("a list");
         Value::List l;
-        for (size_t i = 0; i < j.size(); ++i) l.push_back(ToValue(*d.element, j[i], where.Index(i)));
+        for (size_t i = 0; i < j.size(); ++i) {
+          route_.push_back(uint32_t(i));
+          l.push_back(ToValue(*d.element, j[i], where.Index(i)));
+          route_.pop_back();
+        }
         return l;
       }
       case Kind::Record: {
@@ -214,7 +322,10 @@ class SceneLoader::Builder {
           for (const FieldInfo& c : *d.record)
             if (c.name == it.key()) f = &c;
           if (!f) throw LoadError(where.Text() + ": no field " + it.key());
-          r.emplace_back(it.key(), ToValue(f->desc, *it, where.Key(it.key())));
+          route_.push_back(uint32_t(r.size()));
+          Value v = ToValue(f->desc, *it, where.Key(it.key()));
+          route_.pop_back();
+          r.emplace_back(it.key(), std::move(v));
         }
         return r;
       }
@@ -226,8 +337,10 @@ class SceneLoader::Builder {
           Where at = where.Index(i);
           if (!a.is_object() || !a.contains("target") || !a.contains("component") || !a.contains("op"))
             throw LoadError(at.Text() + ": an action needs target, component and op");
-          GameObject* target = Resolve(a["target"].get<std::string>());
-          if (!target) throw LoadError(at.Text() + ": no object at " + a["target"].get<std::string>());
+          route_.push_back(uint32_t(i));
+          route_.push_back(0);  // the target leads the action's record
+          GameObject* target = Reference(a["target"].get<std::string>(), at);
+          route_.resize(route_.size() - 2);
           Value::Record r{{"target", target}, {"component", a["component"].get<std::string>()},
                           {"op", a["op"].get<std::string>()}};
           if (a.contains("arg")) {
@@ -246,11 +359,128 @@ class SceneLoader::Builder {
     throw fail("a value");
   }
 
-  Engine& engine_;
-  std::vector<std::unique_ptr<GameObject>>& roots_;
+  SceneDescription& scene_;
   std::vector<PendingField> pending_;
+  std::vector<int> roots_;
+  std::vector<std::vector<int>> children_;  // of each object, in order
+  std::vector<uint32_t> route_;             // of the value being read, from the field's value down
+  std::vector<ReferenceDesc> references_;   // of the field being read
+};
+
+std::shared_ptr<const SceneDescription> Describe(const json& j) {
+  if (!j.is_object() || !j.contains("objects")) throw LoadError("/: a scene holds a list named objects");
+  auto scene = std::make_shared<SceneDescription>();
+  scene->registryGeneration = Registry::Get().generation();
+  Describer describer(*scene);
+  describer.Objects(j["objects"], -1);
+  describer.Values();
+  return scene;
+}
+
+}  // namespace
+
+class SceneLoader::Builder {
+ public:
+  Builder(Engine& engine, const SceneDescription& scene, std::vector<std::unique_ptr<GameObject>>& roots)
+      : engine_(engine), scene_(scene), roots_(roots) {}
+
+  void Objects() {
+    objects_.reserve(scene_.objects.size());
+    created_.reserve(scene_.components.size());
+    size_t next = 0;  // components come in the order of their objects
+    for (const ObjectDesc& d : scene_.objects) {
+      auto object = std::make_unique<GameObject>(&engine_, d.name);
+      GameObject* o = object.get();
+      objects_.push_back(o);
+      if (d.tag) o->tag = *d.tag;
+      o->active_ = d.active;
+      o->transform.localPosition = d.position;
+      o->transform.localRotation = d.rotation;
+      o->transform.localScale = d.scale;
+      o->children_.reserve(d.children);
+      o->components_.reserve(d.components);
+      if (d.parent >= 0) {
+        GameObject* parent = objects_[size_t(d.parent)];
+        o->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+      } else {
+        roots_.push_back(std::move(object));
+      }
+      for (size_t k = 0; k < d.components; ++k, ++next) {
+        const ComponentDesc& cd = scene_.components[next];
+        std::unique_ptr<Component> component = cd.type->create();
+        Component* c = component.get();
+        c->object_ = o;
+        if (cd.enabled) c->enabled_ = *cd.enabled;
+        o->components_.push_back(std::move(component));
+        created_.push_back(c);
+      }
+    }
+  }
+
+  void SetFields() {
+    for (const FieldDesc& f : scene_.fields) {
+      Component* c = created_[f.component];
+      std::string err;
+      if (f.references.empty()) {
+        err = f.field->set(c, f.value);
+      } else {
+        Value v = f.value;
+        for (const ReferenceDesc& r : f.references) Fill(v, r);
+        err = f.field->set(c, v);
+      }
+      if (!err.empty()) {
+        const ComponentDesc& cd = scene_.components[f.component];
+        throw LoadError(objects_[size_t(cd.object)]->Path() + ": " + cd.type->name + "." + f.field->name + ": " + err);
+      }
+    }
+    if (scene_.brokenField < std::numeric_limits<size_t>::max()) {
+      for (const ReferenceDesc& r : scene_.brokenReferences) Find(r);
+      throw LoadError(scene_.broken);
+    }
+  }
+
+  void ApplyOverrides() {
+    for (const SceneOverride& o : engine_.overrides()) {
+      FieldPath path;
+      std::string err;
+      if (!ParseFieldPath(o.type + "." + o.field, path, err)) {
+        Log::Error("override " + o.type + "." + o.field + ": " + err);
+        continue;
+      }
+      for (Component* c : created_) {
+        if (!path.type->isInstance(c)) continue;
+        err = WritePathText(path, c, o.text);
+        if (!err.empty()) Log::Error("override " + o.type + "." + o.field + ": " + err);
+      }
+    }
+  }
+
+ private:
+  GameObject* Find(const ReferenceDesc& r) {
+    if (r.object >= 0) return objects_[size_t(r.object)];
+    // Objects of the scene being replaced and those kept across loads, as they stand now.
+    if (!running_) running_ = engine_.Roots();
+    GameObject* o = FindByPath(*running_, r.path);
+    if (!o) throw LoadError(r.where + ": no object at " + r.path);
+    return o;
+  }
+
+  void Fill(Value& value, const ReferenceDesc& r) {
+    Value* at = &value;
+    for (uint32_t step : r.route) {
+      if (auto* list = std::get_if<Value::List>(&at->v)) at = &(*list)[step];
+      else at = &std::get<Value::Record>(at->v)[step].second;
+    }
+    at->v = Find(r);
+  }
+
+  Engine& engine_;
+  const SceneDescription& scene_;
+  std::vector<std::unique_ptr<GameObject>>& roots_;
+  std::vector<GameObject*> objects_;  // in the order of the description
   std::vector<Component*> created_;
-  std::vector<GameObject*> searchRoots_;
+  std::optional<std::vector<GameObject*>> running_;
 };
 
 bool SceneLoader::Load(Engine& engine, const std::filesystem::path& file,
@@ -263,11 +493,14 @@ bool SceneLoader::Load(Engine& engine, const std::filesystem::path& file,
     return false;
   }
   try {
-    const json& j = *document;
-    if (!j.is_object() || !j.contains("objects")) throw LoadError("/: a scene holds a list named objects");
-    Builder builder(engine, roots);
-    builder.Objects(j["objects"], nullptr);
-    builder.ResolveFields();
+    std::shared_ptr<const SceneDescription> scene = engine.sceneFiles.Description(file, document);
+    if (!scene || scene->registryGeneration != Registry::Get().generation()) {
+      scene = Describe(*document);
+      engine.sceneFiles.KeepDescription(file, document, scene);
+    }
+    Builder builder(engine, *scene, roots);
+    builder.Objects();
+    builder.SetFields();
     builder.ApplyOverrides();
     return true;
   } catch (const json::exception& e) {
