@@ -48,6 +48,29 @@ TEST_F(EngineTest, FindByNameSeesVisibleObjectsOnly) {
   EXPECT_NE(engine_->FindPath("/Root/Child"), nullptr);
 }
 
+// The first component of a type, or of a type derived from it, in scene order: kept objects
+// first, hidden ones included, removed ones not.
+TEST_F(EngineTest, FindFirstTakesTheFirstOfATypeOrItsDerivedTypes) {
+  struct Tally : Probe {};
+  ASSERT_TRUE(engine_->LoadSceneNow(0));
+  Probe* keeper = ProbeAt("/Keeper");
+  EXPECT_EQ(engine_->FindFirst<Probe>(), keeper);
+  EXPECT_EQ(engine_->FindFirst<engine::Component>(), keeper);
+  EXPECT_EQ(engine_->FindFirst<Keep>(), engine_->FindPath("/Keeper")->GetComponent<Keep>());
+  EXPECT_EQ(engine_->FindFirst<engine::Slider>(), engine_->FindPath("/Canvas/Volume")->GetComponent<engine::Slider>());
+  EXPECT_EQ(engine_->FindFirst<Tally>(), nullptr);
+
+  auto* tally = engine_->FindPath("/Canvas/Go")->AddComponent<Tally>();
+  engine_->FindPath("/Root")->SetActive(false);
+  engine_->Destroy(keeper);
+  Frames(1);
+  EXPECT_EQ(engine_->FindFirst<Probe>(), ProbeAt("/Root"));
+  EXPECT_EQ(engine_->FindFirst<Tally>(), tally);
+  engine_->Destroy(engine_->FindPath("/Root"));
+  Frames(1);
+  EXPECT_EQ(engine_->FindFirst<Probe>(), tally);
+}
+
 TEST_F(EngineTest, PhysicsStepsFollowGameTime) {
   ASSERT_TRUE(engine_->LoadSceneNow(0));
   struct Counter : engine::FrameHook {

@@ -211,8 +211,29 @@ class Engine {
 
 template <class T>
 T* Engine::FindFirst() const {
-  for (Component* c : AllComponents())
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+  // Whether a component is a T depends on its type alone: asked once per type, not per component.
+  std::unordered_map<std::type_index, bool> isT;
+  const std::type_info* lastType = nullptr;
+  bool lastIsT = false;
+  auto search = [&](auto& self, GameObject* o) -> T* {
+    for (const auto& c : o->components_) {
+      if (c->destroyed_) continue;
+      const std::type_info& type = typeid(*c);
+      if (&type != lastType) {
+        auto [at, added] = isT.try_emplace(std::type_index(type), false);
+        if (added) at->second = dynamic_cast<T*>(c.get()) != nullptr;
+        lastType = &type;
+        lastIsT = at->second;
+      }
+      if (lastIsT) return dynamic_cast<T*>(c.get());
+    }
+    for (const auto& child : o->children_)
+      if (T* found = self(self, child.get())) return found;
+    return nullptr;
+  };
+  for (const auto* trees : {&kept_, &roots_})
+    for (const auto& root : *trees)
+      if (T* found = search(search, root.get())) return found;
   return nullptr;
 }
 
