@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -170,9 +169,9 @@ void Engine::UnloadScene(const std::vector<std::unique_ptr<GameObject>>* incomin
   for (size_t i = 0; i < roots_.size(); ++i) DestroyTree(roots_[i].get());
   // What stays (kept objects, and the incoming scene, whose paths may name objects of this one)
   // must not hold on to what goes.
-  std::unordered_set<const GameObject*> gone;
+  GoneObjects gone;
   for (const auto* trees : {&roots_, &graveyard_})
-    for (const auto& root : *trees) ForEachInTree(root.get(), [&](GameObject* o) { gone.insert(o); });
+    for (const auto& root : *trees) ForEachInTree(root.get(), [&](GameObject* o) { gone.Add(o); });
   std::vector<Component*> holders = live_;
   if (incoming)
     for (const auto& root : *incoming)
@@ -362,9 +361,9 @@ void Engine::ApplyRemovals() {
   while (!toRemove_.empty()) {
     std::vector<GameObject*> batch;
     batch.swap(toRemove_);
-    std::unordered_set<const GameObject*> gone;
+    GoneObjects gone;
     for (GameObject* o : batch)
-      if (o->attached_) ForEachInTree(o, [&](GameObject* d) { gone.insert(d); });
+      if (o->attached_) ForEachInTree(o, [&](GameObject* d) { gone.Add(d); });
     for (GameObject* o : batch) {
       if (!o->attached_) continue;  // inside an object removed earlier in this batch
       DestroyTree(o);

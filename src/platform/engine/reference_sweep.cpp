@@ -5,9 +5,17 @@
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace engine {
+
+void GoneObjects::Seal() { std::sort(objects_.begin(), objects_.end()); }
+
+bool GoneObjects::contains(const GameObject* object) const {
+  return std::binary_search(objects_.begin(), objects_.end(), object);
+}
+
 namespace {
 
 // Whether a value of this shape can hold an object reference at all.
@@ -28,7 +36,7 @@ bool MayHoldReference(const TypeDesc& desc) {
 
 class Sweep {
  public:
-  explicit Sweep(const std::unordered_set<const GameObject*>& gone) : gone_(gone) {}
+  explicit Sweep(const GoneObjects& gone) : gone_(gone) {}
 
   // True when VALUE held a reference to a gone object; it then holds nullptr there instead.
   bool Scrub(const TypeDesc& desc, Value& value) const {
@@ -75,13 +83,14 @@ class Sweep {
     return true;
   }
 
-  const std::unordered_set<const GameObject*>& gone_;
+  const GoneObjects& gone_;
 };
 
 }  // namespace
 
-void ForgetReferences(const std::vector<Component*>& holders, const std::unordered_set<const GameObject*>& gone) {
+void ForgetReferences(const std::vector<Component*>& holders, GoneObjects& gone) {
   if (gone.empty()) return;
+  gone.Seal();
   const Sweep sweep(gone);
   // Only fields that can hold a reference are read: reading one copies its whole value.
   std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> referenceFields;
