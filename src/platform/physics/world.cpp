@@ -127,7 +127,9 @@ void World::Attach(Collider* collider) {
 
 void World::Detach(Collider* collider) {
   Impl& m = *impl_;
-  EraseValue(m.colliders, collider);
+  // Attach keeps it once; a scene going away detaches its colliders first to last, so the search is short.
+  if (auto at = std::find(m.colliders.begin(), m.colliders.end(), collider); at != m.colliders.end())
+    m.colliders.erase(at);
   auto it = m.placement.find(collider);
   if (it == m.placement.end()) return;
   Impl::Placement p = it->second;
