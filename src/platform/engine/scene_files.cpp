@@ -7,12 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/plain_json.h"
+
 namespace engine {
 
 SceneFiles::SceneFiles() = default;
 SceneFiles::~SceneFiles() = default;
 
-std::shared_ptr<const nlohmann::json> SceneFiles::Get(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<const SceneDocument> SceneFiles::Get(const std::filesystem::path& file, std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     error = "is a folder, not a scene file";
@@ -42,13 +44,17 @@ std::shared_ptr<const nlohmann::json> SceneFiles::Get(const std::filesystem::pat
     error = std::string("cannot be read: ") + e.what();
     return nullptr;
   }
-  std::shared_ptr<const nlohmann::json> document;
-  try {
-    // Parsing from memory is several times faster than through the stream adapter.
-    document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-    return nullptr;
+  auto document = std::make_shared<SceneDocument>();
+  document->text = std::make_shared<const std::string>(std::move(text));
+  document->plain = PlainJson::Parse(document->text);
+  if (!document->plain) {
+    try {
+      // Parsing from memory is several times faster than through the stream adapter.
+      document->tree = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*document->text));
+    } catch (const nlohmann::json::exception& e) {
+      error = e.what();
+      return nullptr;
+    }
   }
   // A file whose time or size cannot be read is parsed on every load rather than kept stale.
   if (known) kept_[key] = Kept{modified, bytes, document};
@@ -56,12 +62,12 @@ std::shared_ptr<const nlohmann::json> SceneFiles::Get(const std::filesystem::pat
 }
 
 std::shared_ptr<const SceneDescription> SceneFiles::Description(
-    const std::filesystem::path& file, const std::shared_ptr<const nlohmann::json>& document) const {
+    const std::filesystem::path& file, const std::shared_ptr<const SceneDocument>& document) const {
   auto it = kept_.find(file.lexically_normal().string());
   return it != kept_.end() && it->second.document == document ? it->second.description : nullptr;
 }
 
-void SceneFiles::KeepDescription(const std::filesystem::path& file, const std::shared_ptr<const nlohmann::json>& document,
+void SceneFiles::KeepDescription(const std::filesystem::path& file, const std::shared_ptr<const SceneDocument>& document,
                                  std::shared_ptr<const SceneDescription> description) {
   auto it = kept_.find(file.lexically_normal().string());
   if (it != kept_.end() && it->second.document == document) it->second.description = std::move(description);

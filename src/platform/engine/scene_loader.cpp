@@ -17,6 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/field_path.h"
 #include "platform/engine/log.h"
+#include "platform/engine/plain_json.h"
 
 namespace engine {
 
@@ -95,36 +96,119 @@ struct Where {
   const std::string* type = nullptr;
   const std::string* field = nullptr;
   const Where* parent = nullptr;  // or a step below PARENT: ".KEY" or "[INDEX]"
-  const std::string* key = nullptr;
+  bool isKey = false;
+  std::string_view key;
   size_t index = 0;
 
-  Where Key(const std::string& k) const { return Where{nullptr, -1, nullptr, nullptr, this, &k, 0}; }
-  Where Index(size_t i) const { return Where{nullptr, -1, nullptr, nullptr, this, nullptr, i}; }
+  Where Key(std::string_view k) const { return Where{nullptr, -1, nullptr, nullptr, this, true, k, 0}; }
+  Where Index(size_t i) const { return Where{nullptr, -1, nullptr, nullptr, this, false, {}, i}; }
   std::string Text() const {
     std::string text = parent ? parent->Text() : scene->Path(object);
     if (!parent) text.append(": ").append(*type).append(".").append(*field);
-    else if (key) text.append(".").append(*key);
+    else if (isKey) text.append(".").append(key);
     else text.append("[").append(std::to_string(index)).append("]");
     return text;
   }
 };
 
-struct PendingField {
-  size_t component;
-  const FieldInfo* field;
-  const json* value;
+// What the describer asks of a parsed document, for nlohmann's tree and for plain JSON.
+struct TreeDocument {
+  using Node = json;
+  static bool IsObject(const Node& j) { return j.is_object(); }
+  static bool IsArray(const Node& j) { return j.is_array(); }
+  static bool IsString(const Node& j) { return j.is_string(); }
+  static bool IsBoolean(const Node& j) { return j.is_boolean(); }
+  static bool IsNumber(const Node& j) { return j.is_number(); }
+  static bool IsInteger(const Node& j) { return j.is_number_integer(); }
+  static bool IsNull(const Node& j) { return j.is_null(); }
+  static const Node* Find(const Node& j, std::string_view key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+  }
+  template <class Fn>
+  static void ForEachMember(const Node& j, const Fn& fn) {
+    for (auto it = j.begin(); it != j.end(); ++it) fn(std::string_view(it.key()), *it);
+  }
+  static size_t Size(const Node& j) { return j.size(); }
+  static const Node& Element(const Node& j, size_t i) { return j[i]; }
+  // As nlohmann reads them: the wrong kind of value throws its type error.
+  static std::string String(const Node& j) { return j.get<std::string>(); }
+  static std::string_view Text(const Node& j) { return j.get_ref<const std::string&>(); }
+  static bool Bool(const Node& j) { return j.get<bool>(); }
+  static float Float(const Node& j) { return j.get<float>(); }
+  static int Int(const Node& j) { return j.get<int>(); }
+};
+
+// Plain JSON is described only when all is well; anything amiss is told by the tree instead.
+struct NotPlain {};
+
+struct PlainDocument {
+  using Node = PlainJson::Value;
+  using Type = PlainJson::Type;
+  static bool IsObject(const Node& j) { return j.type() == Type::Object; }
+  static bool IsArray(const Node& j) { return j.type() == Type::Array; }
+  static bool IsString(const Node& j) { return j.type() == Type::String; }
+  static bool IsBoolean(const Node& j) { return j.type() == Type::Boolean; }
+  static bool IsNumber(const Node& j) { return IsInteger(j) || j.type() == Type::Float; }
+  static bool IsInteger(const Node& j) { return j.type() == Type::Integer || j.type() == Type::Unsigned; }
+  static bool IsNull(const Node& j) { return j.type() == Type::Null; }
+  static const Node* Find(const Node& j, std::string_view key) { return j.Find(key); }
+  template <class Fn>
+  static void ForEachMember(const Node& j, const Fn& fn) {
+    for (size_t i = 0; i < j.size(); ++i) {
+      PlainJson::Member m = j.member(i);
+      fn(m.key, *m.value);
+    }
+  }
+  static size_t Size(const Node& j) {
+    if (!IsArray(j) && !IsObject(j)) throw NotPlain{};
+    return j.size();
+  }
+  static const Node& Element(const Node& j, size_t i) {
+    if (!IsArray(j) || i >= j.size()) throw NotPlain{};
+    return j.element(i);
+  }
+  static std::string String(const Node& j) { return std::string(Text(j)); }
+  static std::string_view Text(const Node& j) {
+    if (!IsString(j)) throw NotPlain{};
+    return j.text();
+  }
+  static bool Bool(const Node& j) {
+    if (!IsBoolean(j)) throw NotPlain{};
+    return j.boolean();
+  }
+  // The conversions nlohmann makes from the number as it was read.
+  static float Float(const Node& j) {
+    switch (j.type()) {
+      case Type::Integer: return static_cast<float>(j.integer());
+      case Type::Unsigned: return static_cast<float>(j.whole());
+      case Type::Float: return static_cast<float>(j.number());
+      default: throw NotPlain{};
+    }
+  }
+  static int Int(const Node& j) {
+    switch (j.type()) {
+      case Type::Integer: return static_cast<int>(j.integer());
+      case Type::Unsigned: return static_cast<int>(j.whole());
+      default: throw NotPlain{};
+    }
+  }
 };
 
 // Reads a parsed scene file into a description, with the checks and error lines of a load.
+template <class Doc>
 class Describer {
  public:
+  using Node = typename Doc::Node;
+
   explicit Describer(SceneDescription& scene) : scene_(scene) {}
 
-  void Objects(const json& list, int parent, int depth = 0) {
-    if (!list.is_array()) throw LoadError((parent >= 0 ? scene_.Path(parent) : std::string("/")) + ": children must be a list");
+  void Objects(const Node& list, int parent, int depth = 0) {
+    if (!Doc::IsArray(list)) throw LoadError((parent >= 0 ? scene_.Path(parent) : std::string("/")) + ": children must be a list");
     if (depth >= kMaxDepth)
       throw LoadError(scene_.Path(parent) + ": objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
-    for (const json& o : list) Object(o, parent, depth);
+    for (size_t i = 0; i < Doc::Size(list); ++i) Object(Doc::Element(list, i), parent, depth);
   }
 
   // The values of the fields, in the order a load sets them, up to the first broken one.
@@ -154,13 +238,13 @@ class Describer {
     scene_.brokenReferences = std::move(references_);
   }
 
-  void Object(const json& j, int parent, int depth) {
-    const std::string parentPath = parent >= 0 ? scene_.Path(parent) : std::string();
-    if (!j.is_object()) throw LoadError(parentPath + "/?: an object must be a record");
+  void Object(const Node& j, int parent, int depth) {
+    if (!Doc::IsObject(j))
+      throw LoadError((parent >= 0 ? scene_.Path(parent) : std::string()) + "/?: an object must be a record");
     std::string name;
-    if (auto n = j.find("name"); n != j.end()) name = n->get<std::string>();
+    if (const Node* n = Doc::Find(j, "name")) name = Doc::String(*n);
     if (name.empty() || name.find('/') != std::string::npos)
-      throw LoadError(parentPath + "/?: an object needs a name without '/'");
+      throw LoadError((parent >= 0 ? scene_.Path(parent) : std::string()) + "/?: an object needs a name without '/'");
     const int index = int(scene_.objects.size());
     scene_.objects.push_back(ObjectDesc{std::move(name)});
     scene_.objects.back().parent = parent;
@@ -172,60 +256,59 @@ class Describer {
     }
     children_.emplace_back();
 
-    const json* components = nullptr;
-    const json* children = nullptr;
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    const Node* components = nullptr;
+    const Node* children = nullptr;
+    Doc::ForEachMember(j, [&](std::string_view key, const Node& value) {
       ObjectDesc& o = scene_.objects[size_t(index)];
       // As views: a compare of two sizes turns most keys away without a call.
-      const std::string_view key = it.key();
-      if (key == "name") continue;
-      if (key == "children") children = &*it;
-      else if (key == "components") components = &*it;
-      else if (key == "tag") o.tag = it->get<std::string>();
-      else if (key == "active") o.active = it->get<bool>();
-      else if (key == "position") o.position = Vec3Of(*it, index, "position");
-      else if (key == "euler") o.rotation = QuatFromEuler(Vec3Of(*it, index, "euler"));
-      else if (key == "scale") o.scale = Vec3Of(*it, index, "scale");
-      else throw LoadError(scene_.Path(index) + ": unknown key " + it.key());
-    }
+      if (key == "name") return;
+      if (key == "children") children = &value;
+      else if (key == "components") components = &value;
+      else if (key == "tag") o.tag = Doc::String(value);
+      else if (key == "active") o.active = Doc::Bool(value);
+      else if (key == "position") o.position = Vec3Of(value, index, "position");
+      else if (key == "euler") o.rotation = QuatFromEuler(Vec3Of(value, index, "euler"));
+      else if (key == "scale") o.scale = Vec3Of(value, index, "scale");
+      else throw LoadError(scene_.Path(index) + ": unknown key " + std::string(key));
+    });
     if (components) {
-      if (!components->is_array()) throw LoadError(scene_.Path(index) + ": components must be a list");
-      for (const json& c : *components) ComponentOf(c, index);
+      if (!Doc::IsArray(*components)) throw LoadError(scene_.Path(index) + ": components must be a list");
+      for (size_t i = 0; i < Doc::Size(*components); ++i) ComponentOf(Doc::Element(*components, i), index);
     }
     if (children) Objects(*children, index, depth + 1);
   }
 
-  void ComponentOf(const json& j, int object) {
-    auto typeAt = j.is_object() ? j.find("type") : j.end();
-    if (!j.is_object() || typeAt == j.end() || !typeAt->is_string())
+  void ComponentOf(const Node& j, int object) {
+    const Node* typeAt = Doc::Find(j, "type");
+    if (!Doc::IsObject(j) || !typeAt || !Doc::IsString(*typeAt))
       throw LoadError(scene_.Path(object) + ": a component needs a type");
-    const std::string& typeName = typeAt->get_ref<const std::string&>();
+    const std::string typeName(Doc::Text(*typeAt));
     const TypeInfo* type = Registry::Get().Find(typeName);
     if (!type) throw LoadError(scene_.Path(object) + ": unknown component " + typeName);
     if (!type->create) throw LoadError(scene_.Path(object) + ": " + typeName + " cannot be placed on an object");
     const size_t index = scene_.components.size();
     scene_.components.push_back({type, object, std::nullopt});
     scene_.objects[size_t(object)].components++;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& key = it.key();
-      if (std::string_view(key) == "type") continue;
-      if (std::string_view(key) == "enabled") {
-        if (!it->is_boolean())
+    Doc::ForEachMember(j, [&](std::string_view key, const Node& value) {
+      if (key == "type") return;
+      if (key == "enabled") {
+        if (!Doc::IsBoolean(value))
           throw LoadError(scene_.Path(object) + ": " + typeName + ".enabled must be true or false");
-        scene_.components[index].enabled = it->get<bool>();
-        continue;
+        scene_.components[index].enabled = Doc::Bool(value);
+        return;
       }
       const FieldInfo* field = type->FindField(key);
       if (!field || field->isStatic || !field->configured)
-        throw LoadError(scene_.Path(object) + ": " + typeName + " has no configured field " + key);
-      pending_.push_back({index, field, &*it});
-    }
+        throw LoadError(scene_.Path(object) + ": " + typeName + " has no configured field " + std::string(key));
+      pending_.push_back({index, field, &value});
+    });
   }
 
-  Vec3 Vec3Of(const json& j, int object, const char* what) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+  Vec3 Vec3Of(const Node& j, int object, const char* what) {
+    if (!Doc::IsArray(j) || Doc::Size(j) != 3 || !Doc::IsNumber(Doc::Element(j, 0)) ||
+        !Doc::IsNumber(Doc::Element(j, 1)) || !Doc::IsNumber(Doc::Element(j, 2)))
       throw LoadError(scene_.Path(object) + ": " + what + " must be three numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {Doc::Float(Doc::Element(j, 0)), Doc::Float(Doc::Element(j, 1)), Doc::Float(Doc::Element(j, 2))};
   }
 
   // The object at PATH in the new scene, as FindByPath would find it there: nullopt when the
@@ -268,87 +351,90 @@ class Describer {
     return nullptr;
   }
 
-  Value ToValue(const TypeDesc& d, const json& j, const Where& where) {
+  Value ToValue(const TypeDesc& d, const Node& j, const Where& where) {
     auto fail = [&](const std::string& what) -> LoadError { return LoadError(where.Text() + ": expected " + what); };
     switch (d.kind) {
       case Kind::Bool:
-        if (!j.is_boolean()) throw fail("true or false");
-        return j.get<bool>();
+        if (!Doc::IsBoolean(j)) throw fail("true or false");
+        return Doc::Bool(j);
       case Kind::Int:
-        if (!j.is_number_integer()) throw fail("a whole number");
-        return j.get<int>();
+        if (!Doc::IsInteger(j)) throw fail("a whole number");
+        return Doc::Int(j);
       case Kind::Float:
-        if (!j.is_number()) throw fail("a number");
-        return j.get<float>();
+        if (!Doc::IsNumber(j)) throw fail("a number");
+        return Doc::Float(j);
       case Kind::String:
-        if (!j.is_string()) throw fail("a text");
-        return j.get<std::string>();
+        if (!Doc::IsString(j)) throw fail("a text");
+        return Doc::String(j);
       case Kind::Enum:
-        if (j.is_number_integer()) return j.get<int>();
-        if (j.is_string())
+        if (Doc::IsInteger(j)) return Doc::Int(j);
+        if (Doc::IsString(j))
           for (const auto& [name, value] : d.enumerators)
-            if (name == j.get<std::string>()) return value;
+            if (name == Doc::Text(j)) return value;
         throw fail("one of the enumerators");
       case Kind::Object:
       case Kind::Component: {
-        if (j.is_null()) return static_cast<GameObject*>(nullptr);
-        if (!j.is_string()) throw fail("an object path");
-        return Reference(j.get<std::string>(), where);
+        if (Doc::IsNull(j)) return static_cast<GameObject*>(nullptr);
+        if (!Doc::IsString(j)) throw fail("an object path");
+        return Reference(Doc::String(j), where);
       }
       case Kind::Vector: {
-        if (!j.is_array() || int(j.size()) != d.size) throw fail(std::to_string(d.size) + " numbers");
+        if (!Doc::IsArray(j) || int(Doc::Size(j)) != d.size) throw fail(std::to_string(d.size) + " numbers");
         Value::List l;
-        for (const json& e : j) {
-          if (!e.is_number()) throw fail(std::to_string(d.size) + " numbers");
-          l.emplace_back(e.get<float>());
+        for (size_t i = 0; i < Doc::Size(j); ++i) {
+          const Node& e = Doc::Element(j, i);
+          if (!Doc::IsNumber(e)) throw fail(std::to_string(d.size) + " numbers");
+          l.emplace_back(Doc::Float(e));
         }
         return l;
       }
       case Kind::List: {
-        if (!j.is_array()) throw fail("a list");
+        if (!Doc::IsArray(j)) throw fail("a list");
         Value::List l;
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < Doc::Size(j); ++i) {
           route_.push_back(uint32_t(i));
-          l.push_back(ToValue(*d.element, j[i], where.Index(i)));
+          l.push_back(ToValue(*d.element, Doc::Element(j, i), where.Index(i)));
           route_.pop_back();
         }
         return l;
       }
       case Kind::Record: {
-        if (!j.is_object()) throw fail("a record");
+        if (!Doc::IsObject(j)) throw fail("a record");
         Value::Record r;
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        Doc::ForEachMember(j, [&](std::string_view key, const Node& value) {
           const FieldInfo* f = nullptr;
           for (const FieldInfo& c : *d.record)
-            if (c.name == it.key()) f = &c;
-          if (!f) throw LoadError(where.Text() + ": no field " + it.key());
+            if (c.name == key) f = &c;
+          if (!f) throw LoadError(where.Text() + ": no field " + std::string(key));
           route_.push_back(uint32_t(r.size()));
-          Value v = ToValue(f->desc, *it, where.Key(it.key()));
+          Value v = ToValue(f->desc, value, where.Key(key));
           route_.pop_back();
-          r.emplace_back(it.key(), std::move(v));
-        }
+          r.emplace_back(std::string(key), std::move(v));
+        });
         return r;
       }
       case Kind::Actions: {
-        if (!j.is_array()) throw fail("a list of actions");
+        if (!Doc::IsArray(j)) throw fail("a list of actions");
         Value::List l;
-        for (size_t i = 0; i < j.size(); ++i) {
-          const json& a = j[i];
+        for (size_t i = 0; i < Doc::Size(j); ++i) {
+          const Node& a = Doc::Element(j, i);
           Where at = where.Index(i);
-          if (!a.is_object() || !a.contains("target") || !a.contains("component") || !a.contains("op"))
+          const Node* target = Doc::Find(a, "target");
+          const Node* component = Doc::Find(a, "component");
+          const Node* op = Doc::Find(a, "op");
+          if (!Doc::IsObject(a) || !target || !component || !op)
             throw LoadError(at.Text() + ": an action needs target, component and op");
           route_.push_back(uint32_t(i));
           route_.push_back(0);  // the target leads the action's record
-          GameObject* target = Reference(a["target"].get<std::string>(), at);
+          GameObject* targetObject = Reference(Doc::String(*target), at);
           route_.resize(route_.size() - 2);
-          Value::Record r{{"target", target}, {"component", a["component"].get<std::string>()},
-                          {"op", a["op"].get<std::string>()}};
-          if (a.contains("arg")) {
-            const json& arg = a["arg"];
-            if (arg.is_boolean()) r.emplace_back("arg", arg.get<bool>());
-            else if (arg.is_number_integer()) r.emplace_back("arg", arg.get<int>());
-            else if (arg.is_number()) r.emplace_back("arg", arg.get<float>());
-            else if (arg.is_string()) r.emplace_back("arg", arg.get<std::string>());
+          Value::Record r{{"target", targetObject}, {"component", Doc::String(*component)}, {"op", Doc::String(*op)}};
+          if (const Node* argAt = Doc::Find(a, "arg")) {
+            const Node& arg = *argAt;
+            if (Doc::IsBoolean(arg)) r.emplace_back("arg", Doc::Bool(arg));
+            else if (Doc::IsInteger(arg)) r.emplace_back("arg", Doc::Int(arg));
+            else if (Doc::IsNumber(arg)) r.emplace_back("arg", Doc::Float(arg));
+            else if (Doc::IsString(arg)) r.emplace_back("arg", Doc::String(arg));
             else throw LoadError(at.Text() + ": an argument is a number, a flag or a text");
           }
           l.emplace_back(std::move(r));
@@ -359,6 +445,12 @@ class Describer {
     throw fail("a value");
   }
 
+  struct PendingField {
+    size_t component;
+    const FieldInfo* field;
+    const Node* value;
+  };
+
   SceneDescription& scene_;
   std::vector<PendingField> pending_;
   std::vector<int> roots_;
@@ -367,14 +459,31 @@ class Describer {
   std::vector<ReferenceDesc> references_;   // of the field being read
 };
 
-std::shared_ptr<const SceneDescription> Describe(const json& j) {
-  if (!j.is_object() || !j.contains("objects")) throw LoadError("/: a scene holds a list named objects");
+template <class Doc>
+std::shared_ptr<SceneDescription> DescribeWith(const typename Doc::Node& j) {
+  const typename Doc::Node* objects = Doc::Find(j, "objects");
+  if (!Doc::IsObject(j) || !objects) throw LoadError("/: a scene holds a list named objects");
   auto scene = std::make_shared<SceneDescription>();
   scene->registryGeneration = Registry::Get().generation();
-  Describer describer(*scene);
-  describer.Objects(j["objects"], -1);
+  Describer<Doc> describer(*scene);
+  describer.Objects(*objects, -1);
   describer.Values();
   return scene;
+}
+
+std::shared_ptr<const SceneDescription> Describe(const SceneDocument& document) {
+  if (document.plain) {
+    try {
+      std::shared_ptr<SceneDescription> scene = DescribeWith<PlainDocument>(document.plain->root());
+      if (scene->brokenField == std::numeric_limits<size_t>::max()) return scene;
+    } catch (const NotPlain&) {
+    } catch (const LoadError&) {
+    }
+  }
+  // A broken scene, or a file of another kind of JSON: nlohmann's tree tells what is wrong as it always has.
+  if (document.tree) return DescribeWith<TreeDocument>(*document.tree);
+  const json tree = json::parse(*document.text);
+  return DescribeWith<TreeDocument>(tree);
 }
 
 }  // namespace
@@ -487,7 +596,7 @@ bool SceneLoader::Load(Engine& engine, const std::filesystem::path& file,
                        std::vector<std::unique_ptr<GameObject>>& roots) {
   roots.clear();
   std::string error;
-  std::shared_ptr<const json> document = engine.sceneFiles.Get(file, error);
+  std::shared_ptr<const SceneDocument> document = engine.sceneFiles.Get(file, error);
   if (!document) {
     Log::Error("scene file " + file.string() + ": " + error);
     return false;
