@@ -6,6 +6,7 @@
 #include "platform/engine/reflect.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace engine {
@@ -94,15 +95,24 @@ void ForgetReferences(const std::vector<Component*>& holders, GoneObjects& gone)
   const Sweep sweep(gone);
   // Only fields that can hold a reference are read: reading one copies its whole value.
   std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> referenceFields;
+  // Holders come in runs of one type (a scene's many mesh renderers): the last type's fields are at hand.
+  const std::type_info* lastType = nullptr;
+  const TypeInfo* holderInfo = nullptr;
+  const std::vector<const FieldInfo*>* fields = nullptr;
   for (Component* holder : holders) {
     if (holder->destroyed()) continue;
-    const TypeInfo* type = holder->type();
-    if (!type) continue;
-    auto [it, added] = referenceFields.try_emplace(type);
-    if (added)
-      for (const FieldInfo* field : type->AllFields())
-        if (!field->isStatic && MayHoldReference(field->desc)) it->second.push_back(field);
-    for (const FieldInfo* field : it->second) sweep.Field(type->name, *field, holder);
+    if (const std::type_info& holderType = typeid(*holder); &holderType != lastType) {
+      lastType = &holderType;
+      holderInfo = holder->type();
+      if (!holderInfo) continue;
+      auto [it, added] = referenceFields.try_emplace(holderInfo);
+      if (added)
+        for (const FieldInfo* field : holderInfo->AllFields())
+          if (!field->isStatic && MayHoldReference(field->desc)) it->second.push_back(field);
+      fields = &it->second;
+    }
+    if (!holderInfo) continue;
+    for (const FieldInfo* field : *fields) sweep.Field(holderInfo->name, *field, holder);
   }
   for (const TypeInfo* type : Registry::Get().All())
     for (const FieldInfo& field : type->fields)
