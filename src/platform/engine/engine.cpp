@@ -197,7 +197,12 @@ void Engine::Attach(GameObject* root) {
 
 void Engine::RegisterComponent(Component* c) {
   c->serial_ = nextSerial_++;
-  c->typeLacks_ = &typeLacks_[std::type_index(typeid(*c))];
+  // Components come in runs of one type (a scene's many mesh renderers): the last entry is at hand.
+  if (const std::type_info& type = typeid(*c); &type != lastRegisteredType_) {
+    lastRegisteredType_ = &type;
+    lastTypeLacks_ = &typeLacks_[std::type_index(type)];
+  }
+  c->typeLacks_ = lastTypeLacks_;
   live_.push_back(c);
   for (Walk* walk : {&updates_, &fixedUpdates_, &lateUpdates_})
     if (!(*c->typeLacks_ & walk->callback)) walk->members.push_back(c);
@@ -310,12 +315,12 @@ void Engine::DisableComponent(Component* c) {
 
 void Engine::BecameVisible(GameObject* object) {
   std::vector<GameObject*> shown;
-  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+  auto collect = [&](auto& self, GameObject* o) -> void {
     if (!o->active_) return;
     shown.push_back(o);
-    for (const auto& c : o->children_) collect(c.get());
+    for (const auto& c : o->children_) self(self, c.get());
   };
-  collect(object);
+  collect(collect, object);
   for (GameObject* o : shown) {
     if (o->removed_ && !o->attached_) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -327,12 +332,12 @@ void Engine::BecameVisible(GameObject* object) {
 
 void Engine::BecameHidden(GameObject* object) {
   std::vector<GameObject*> hidden;
-  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+  auto collect = [&](auto& self, GameObject* o) -> void {
     if (o != object && !o->active_) return;  // was hidden already
     hidden.push_back(o);
-    for (const auto& c : o->children_) collect(c.get());
+    for (const auto& c : o->children_) self(self, c.get());
   };
-  collect(object);
+  collect(collect, object);
   for (GameObject* o : hidden) {
     contacts.Forget(*o);
     for (size_t i = 0; i < o->components_.size(); ++i) {

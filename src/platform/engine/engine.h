@@ -196,6 +196,8 @@ class Engine {
   std::vector<Component*> startQueue_;
   std::vector<Component*> startsNextFrame_;  // enabled during the start pass, behind it
   std::unordered_map<std::type_index, uint8_t> typeLacks_;  // the frame callbacks each component type lacks
+  const std::type_info* lastRegisteredType_ = nullptr;      // and its entry of the type registered last
+  uint8_t* lastTypeLacks_ = nullptr;
   std::vector<GameObject*> toRemove_;
   std::vector<Component*> componentsToRemove_;
   std::unique_ptr<Sequencer> sequencer_;

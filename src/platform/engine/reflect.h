@@ -243,8 +243,9 @@ class RecordBuilder {
 
 template <ReflectedRecord R>
 struct Codec<R> {
-  static std::shared_ptr<const std::vector<FieldInfo>> Fields() {
-    static auto fields = [] {
+  // By reference: a copy of the pointer for every field of every record set was two atomic counts.
+  static const std::shared_ptr<const std::vector<FieldInfo>>& Fields() {
+    static const auto fields = [] {
       RecordBuilder<R> b;
       R::Reflect(b);
       return std::make_shared<const std::vector<FieldInfo>>(std::move(b.fields));
