@@ -29,6 +29,7 @@ class PlainJson {
   class Value {
    public:
     Type type() const { return type_; }
+    // Each of these for a value of its type only.
     bool boolean() const { return boolean_; }
     int64_t integer() const { return integer_; }
     uint64_t whole() const { return whole_; }
@@ -42,15 +43,17 @@ class PlainJson {
 
    private:
     friend class PlainJson;
-    Type type_ = Type::Null;
-    bool boolean_ = false;
-    int64_t integer_ = 0;
-    uint64_t whole_ = 0;
-    double number_ = 0;
-    std::string_view text_;
     const PlainJson* document_ = nullptr;
+    std::string_view text_;
+    union {
+      int64_t integer_ = 0;
+      uint64_t whole_;
+      double number_;
+    };
     uint32_t first_ = 0;  // into the document's elements or members
     uint32_t size_ = 0;
+    Type type_ = Type::Null;
+    bool boolean_ = false;
   };
 
   // Nullptr when TEXT is not plain JSON as above (it may still be JSON).
