@@ -114,9 +114,13 @@ TEST(HeightFieldShape, BoxesCloseAboveOrBelowTheSamplesAreWalked) {
   EXPECT_TRUE(field.ClearOf(corner + btVector3(0, 1.51f, 0), far + btVector3(0, 2, 0)));
   EXPECT_FALSE(field.ClearOf(corner + btVector3(0, -3, 0), far + btVector3(0, -1.49f, 0)));
   EXPECT_TRUE(field.ClearOf(corner + btVector3(0, -3, 0), far + btVector3(0, -1.51f, 0)));
-  // A broken box is left to the walk.
+  // A broken box is left to the walk, and so is a box over a broken sample.
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_FALSE(field.ClearOf(btVector3(nan, 5, 0), btVector3(0, 6, 0)));
+  const float broken[] = {0, 1, 2, 1, nan, 1, 0, 1, 0};
+  HeightFieldShape hole(3, 3, broken, -1, 4);
+  hole.setLocalScaling(btVector3(1, 1, 1));
+  EXPECT_FALSE(hole.ClearOf(corner + btVector3(0, 2, 0), far + btVector3(0, 3, 0)));
 }
 
 }  // namespace

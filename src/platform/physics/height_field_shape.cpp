@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace physics {
 
@@ -18,6 +19,10 @@ HeightFieldShape::HeightFieldShape(int columns, int rows, const float* heights, 
       const size_t c = size_t(j) * size_t(cellColumns_) + size_t(i);
       cellLow_[c] = *std::min_element(std::begin(corners), std::end(corners));
       cellHigh_[c] = *std::max_element(std::begin(corners), std::end(corners));
+      if (std::any_of(std::begin(corners), std::end(corners), [](float h) { return std::isnan(h); })) {
+        cellLow_[c] = -std::numeric_limits<float>::infinity();  // a broken sample: the walk decides
+        cellHigh_[c] = std::numeric_limits<float>::infinity();
+      }
     }
   }
 }
