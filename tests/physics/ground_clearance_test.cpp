@@ -49,7 +49,7 @@ struct Yard {
   std::vector<std::unique_ptr<btCompoundShape>> compounds;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-  explicit Yard(Ground kind) {
+  Yard(Ground kind, float tilt) {
     if (kind == Ground::OurFieldAndClearance) physics::UseGroundClearance(dispatcher, config);
     auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
     if (kind == Ground::Bullets)
@@ -58,7 +58,7 @@ struct Yard {
       field = std::make_unique<physics::HeightFieldShape>(kSamples, kSamples, heights.data(), *lo - 1, *hi + 1);
     field->setLocalScaling(btVector3(kCell, 1, kCell));
     ground.setCollisionShape(field.get());
-    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(3, 0.5f * (*lo + *hi), -2)));
+    ground.setWorldTransform(btTransform(btQuaternion(btVector3(1, 0, 0.5f).normalized(), tilt), btVector3(3, 0.5f * (*lo + *hi), -2)));
     ground.setRestitution(0.5f);
     world.addCollisionObject(&ground);
     AddBody({{&bed, {0, 0, 0}}, {&board, {0, 0.5f, 1.55f}}}, {-40, 1.5f, -30}, {6, 0, 5}, {0, 0.3f, 0});
@@ -126,22 +126,25 @@ bool SameBits(const btRigidBody& a, const btRigidBody& b) {
 }
 
 TEST(GroundClearance, BodiesMoveAsOverBulletsOwnField) {
-  Yard reference(Ground::Bullets), field(Ground::OurField), quick(Ground::OurFieldAndClearance);
-  int contacts = 0;
-  for (int frame = 0; frame < 500; ++frame) {
-    reference.Step(frame);
-    field.Step(frame);
-    quick.Step(frame);
-    for (size_t i = 0; i < reference.bodies.size(); ++i) {
-      ASSERT_TRUE(SameBits(*reference.bodies[i], *field.bodies[i])) << "body " << i << ", frame " << frame;
-      ASSERT_TRUE(SameBits(*reference.bodies[i], *quick.bodies[i])) << "body " << i << ", frame " << frame;
+  for (float tilt : {0.0f, 0.05f}) {  // a level's ground, and one turned a little
+    SCOPED_TRACE(tilt);
+    Yard reference(Ground::Bullets, tilt), field(Ground::OurField, tilt), quick(Ground::OurFieldAndClearance, tilt);
+    int contacts = 0;
+    for (int frame = 0; frame < 500; ++frame) {
+      reference.Step(frame);
+      field.Step(frame);
+      quick.Step(frame);
+      for (size_t i = 0; i < reference.bodies.size(); ++i) {
+        ASSERT_TRUE(SameBits(*reference.bodies[i], *field.bodies[i])) << "body " << i << ", frame " << frame;
+        ASSERT_TRUE(SameBits(*reference.bodies[i], *quick.bodies[i])) << "body " << i << ", frame " << frame;
+      }
+      // Bullet's tests of parts that left the ground's box are dropped, and made again on return.
+      ASSERT_EQ(reference.dispatcher.getNumManifolds(), quick.dispatcher.getNumManifolds()) << "frame " << frame;
+      ASSERT_EQ(reference.Contacts(), quick.Contacts()) << "frame " << frame;
+      contacts += reference.Contacts();
     }
-    // Bullet's tests of parts that left the ground's box are dropped, and made again on return.
-    ASSERT_EQ(reference.dispatcher.getNumManifolds(), quick.dispatcher.getNumManifolds()) << "frame " << frame;
-    ASSERT_EQ(reference.Contacts(), quick.Contacts()) << "frame " << frame;
-    contacts += reference.Contacts();
+    EXPECT_GT(contacts, 500);  // the bodies did reach the ground
   }
-  EXPECT_GT(contacts, 500);  // the bodies did reach the ground
 }
 
 }  // namespace

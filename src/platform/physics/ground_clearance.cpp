@@ -25,7 +25,11 @@ class CompoundOnGround final : public btCompoundCollisionAlgorithm {
   // True when Bullet's test of BODY against GROUND would find and change nothing.
   bool Clear(const btCollisionObjectWrapper& body, const btCollisionObjectWrapper& ground, const btManifoldResult& result) {
     const auto* compound = static_cast<const btCompoundShape*>(body.getCollisionShape());
-    const auto* field = dynamic_cast<const HeightFieldShape*>(ground.getCollisionShape());
+    if (ground.getCollisionShape() != groundShape_) {
+      groundShape_ = ground.getCollisionShape();
+      field_ = dynamic_cast<const HeightFieldShape*>(groundShape_);
+    }
+    const HeightFieldShape* field = field_;
     if (!field || compound->getUpdateRevision() != m_compoundShapeRevision ||
         m_childCollisionAlgorithms.size() != compound->getNumChildShapes())
       return false;
@@ -42,19 +46,25 @@ class CompoundOnGround final : public btCompoundCollisionAlgorithm {
     // A part whose box leaves the ground's would have its test dropped: the body's box must lie
     // well inside the ground's.
     const btScalar room = btScalar(0.05);
+    const btTransform& place = ground.getWorldTransform();
     btVector3 bodyLow, bodyHigh, groundLow, groundHigh;
     compound->getAabb(body.getWorldTransform(), bodyLow, bodyHigh);
-    field->getAabb(ground.getWorldTransform(), groundLow, groundHigh);
+    field->getAabb(place, groundLow, groundHigh);
     for (int a = 0; a < 3; ++a)
       if (!(bodyLow[a] >= groundLow[a] + room && bodyHigh[a] <= groundHigh[a] - room)) return false;
     // The body's box in the field's frame, widened as the parts' tests widen theirs and with room
-    // for rounding, holds every box those tests would hand to the field.
-    btVector3 low, high;
-    compound->getAabb(ground.getWorldTransform().inverseTimes(body.getWorldTransform()), low, high);
+    // for rounding, holds every box those tests would hand to the field. A ground that is not
+    // turned, as a level's, has its frame's box from the world's.
+    btVector3 low = bodyLow - place.getOrigin(), high = bodyHigh - place.getOrigin();
+    if (!(place.getBasis() == btMatrix3x3::getIdentity()))
+      compound->getAabb(place.inverseTimes(body.getWorldTransform()), low, high);
     const btScalar margin = field->getMargin() + result.m_closestPointDistanceThreshold + room;
     const btVector3 widen(margin, margin, margin);
     return field->ClearOf(low - widen, high + widen);
   }
+
+  const btCollisionShape* groundShape_ = nullptr;  // the ground's shape when it was last looked at
+  const HeightFieldShape* field_ = nullptr;         // that shape, when it is one of ours
 };
 
 template <bool kSwapped>
