@@ -49,7 +49,7 @@ struct Yard {
   std::vector<std::unique_ptr<btCompoundShape>> compounds;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-  Yard(Ground kind, float tilt) {
+  Yard(Ground kind, float tilt, bool groundLast) {
     if (kind == Ground::OurFieldAndClearance) physics::UseGroundClearance(dispatcher, config);
     auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
     if (kind == Ground::Bullets)
@@ -60,7 +60,7 @@ struct Yard {
     ground.setCollisionShape(field.get());
     ground.setWorldTransform(btTransform(btQuaternion(btVector3(1, 0, 0.5f).normalized(), tilt), btVector3(3, 0.5f * (*lo + *hi), -2)));
     ground.setRestitution(0.5f);
-    world.addCollisionObject(&ground);
+    if (!groundLast) world.addCollisionObject(&ground);
     AddBody({{&bed, {0, 0, 0}}, {&board, {0, 0.5f, 1.55f}}}, {-40, 1.5f, -30}, {6, 0, 5}, {0, 0.3f, 0});
     AddBody({{&crate, {0, 0, 0}}, {&crate, {0, 0.8f, 0.1f}}}, {-10, 3, 8}, {1, 16, -0.5f}, {0, 0.5f, 2});
     AddBody({{&bed, {0, 0, 0}}, {&ball, {0.6f, -0.3f, 1}}}, {60, 1.5f, 10}, {12, 0, 2}, {0, 0, 0});
@@ -68,6 +68,7 @@ struct Yard {
     AddBody({{&crate, {0, 0, 0}}, {&ball, {0, 0.5f, 0}}}, {-20, 3, -70}, {3, 0, 0}, {0, 1, 0});  // onto the flat strip
     AddBody({{&crate, {0, 0, 0}}}, {0, 30, -60}, {0, -5, 0}, {0, 0, 0});  // onto it hard: it leaves its contacts at once
     bodies.back()->setRestitution(1);
+    if (groundLast) world.addCollisionObject(&ground);  // Bullet then pairs each body with the ground the other way round
   }
   ~Yard() {
     for (auto& b : bodies) world.removeRigidBody(b.get());
@@ -126,9 +127,15 @@ bool SameBits(const btRigidBody& a, const btRigidBody& b) {
 }
 
 TEST(GroundClearance, BodiesMoveAsOverBulletsOwnField) {
-  for (float tilt : {0.0f, 0.05f}) {  // a level's ground, and one turned a little
-    SCOPED_TRACE(tilt);
-    Yard reference(Ground::Bullets, tilt), field(Ground::OurField, tilt), quick(Ground::OurFieldAndClearance, tilt);
+  struct Case {
+    float tilt;
+    bool groundLast;
+  };
+  // A level's ground; one turned a little; one made after the bodies.
+  for (const Case& c : {Case{0, false}, Case{0.05f, false}, Case{0, true}}) {
+    SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << (c.groundLast ? ", ground last" : ""));
+    Yard reference(Ground::Bullets, c.tilt, c.groundLast), field(Ground::OurField, c.tilt, c.groundLast),
+        quick(Ground::OurFieldAndClearance, c.tilt, c.groundLast);
     int contacts = 0;
     for (int frame = 0; frame < 500; ++frame) {
       reference.Step(frame);
