@@ -543,7 +543,8 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
 
   gl_.Enable(GL_CULL_FACE);
   gl_.Enable(GL_BLEND);
-  gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // The alpha stays 1: the scene is laid on the window as it is.
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   for (const Item& item : transparent) drawItem(item);
   gl_.DepthMask(GL_TRUE);
   gl_.Disable(GL_BLEND);
