@@ -19,6 +19,9 @@ using engine::Vec4;
 namespace {
 
 constexpr int kMaxTerrainLayers = 4;  // texture units 1 to 4
+// A software rasteriser's threads start on what is flushed while the calling thread goes on
+// with the next draws; without a flush they wait for the whole scene.
+constexpr size_t kFlushEveryTriangles = 3000;
 
 // Light, specular and the layer mix are worked out per vertex, where the eye cannot tell them
 // from per-pixel work on these meshes; only the fog, which changes fast along long road pieces,
@@ -523,7 +526,14 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   gl_.CullFace(GL_BACK);
   gl_.FrontFace(GL_CW);  // the view's mirror turns counter-clockwise faces clockwise
   gl_.Disable(GL_BLEND);
-  for (const Item& item : opaque) drawItem(item);
+  size_t flushed = 0;
+  for (const Item& item : opaque) {
+    drawItem(item);
+    if (stats.triangles - flushed >= kFlushEveryTriangles) {
+      gl_.Flush();
+      flushed = stats.triangles;
+    }
+  }
 
   // The sky where no opaque mesh is, under whatever is see-through.
   gl_.Disable(GL_CULL_FACE);
