@@ -329,13 +329,7 @@ std::map<std::string, GLint>& SceneRenderer::UniformsOf(GLuint program) {
   return program == meshProgram_ ? meshUniforms_ : program == untexturedProgram_ ? untexturedUniforms_ : terrainUniforms_;
 }
 
-SceneRenderer::Light SceneRenderer::LightOf(const engine::Engine& engine) const {
-  const engine::Light* sun = nullptr;
-  for (engine::Component* c : engine.AllComponents())
-    if (auto* l = dynamic_cast<const engine::Light*>(c); l && l->isActiveAndEnabled()) {
-      sun = l;
-      break;
-    }
+SceneRenderer::Light SceneRenderer::LightOf(const engine::Light* sun) const {
   Light light;
   Vec3 color(1, 0.96f, 0.9f);
   float intensity = 1;
@@ -360,12 +354,24 @@ SceneRenderer::Light SceneRenderer::LightOf(const engine::Engine& engine) const 
 
 SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::Vec2 viewport) {
   Stats stats;
-  Light light = LightOf(engine);
+  // One walk over the components finds the camera (as ActiveCamera does), the sun and the meshes.
+  const engine::Camera* camera = nullptr;
+  const engine::Light* sun = nullptr;
+  renderers_.clear();
+  for (engine::Component* c : engine.AllComponents()) {
+    if (auto* renderer = dynamic_cast<const engine::MeshRenderer*>(c)) {
+      if (renderer->isActiveAndEnabled()) renderers_.push_back(renderer);
+    } else if (auto* view = dynamic_cast<const engine::Camera*>(c)) {
+      if (view->isActiveAndEnabled() && (!camera || view->depth > camera->depth)) camera = view;
+    } else if (auto* l = dynamic_cast<const engine::Light*>(c); l && !sun && l->isActiveAndEnabled()) {
+      sun = l;
+    }
+  }
+  Light light = LightOf(sun);
   gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
   gl_.ClearColor(light.horizon.x, light.horizon.y, light.horizon.z, 1);
   gl_.DepthMask(GL_TRUE);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const engine::Camera* camera = ActiveCamera(engine);
   if (!camera || !ok()) return stats;
 
   ViewSetup view = MakeView(*camera, viewport.x / std::max(viewport.y, 1.0f));
@@ -409,9 +415,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   // Pixels a metre across covers one metre from the eye.
   float pixelsPerUnitAtOneMetre =
       viewport.y / (2 * std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f));
-  for (engine::Component* c : engine.AllComponents()) {
-    auto* renderer = dynamic_cast<const engine::MeshRenderer*>(c);
-    if (!renderer || !renderer->isActiveAndEnabled()) continue;
+  for (const engine::MeshRenderer* renderer : renderers_) {
     const GpuMesh* mesh = MeshFor(*renderer);
     if (!mesh) continue;
     glm::mat4 model = renderer->transform()->localToWorld();
