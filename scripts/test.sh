@@ -65,17 +65,30 @@ else
   status=1
 fi
 
-# Each fuzz target runs for a bounded time (HB_FUZZ_SECONDS, 60 by default) from its seed files;
-# what it learns stays in build/fuzz/corpus, what breaks it lands in build/fuzz/crashes.
+# Each fuzz target runs for a bounded time (HB_FUZZ_SECONDS, 60 by default) from its seed files,
+# all of them at once so the wall time is one target's; what each learns stays in
+# build/fuzz/corpus, what breaks it lands in build/fuzz/crashes.
 fuzz_seconds=${HB_FUZZ_SECONDS:-60}
-fuzz_run() {  # TARGET MAX_LEN SEED_DIR...
+fuzz_targets=()
+fuzz_pids=()
+fuzz_start() {  # TARGET MAX_LEN SEED_DIR...
   local target=$1 max_len=$2
   shift 2
   mkdir -p "$fuzz/corpus/$target" "$fuzz/crashes"
+  "$fuzz/bin/$target" -max_total_time="$fuzz_seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$fuzz/crashes/$target-" "$fuzz/corpus/$target" "$@" \
+    > "$fuzz/$target.log" 2>&1 &
+  fuzz_targets+=("$target")
+  fuzz_pids+=("$!")
+}
+fuzz_start fuzz_scene_loader 16384 "$root/assets/scenes"
+fuzz_start fuzz_console_script 4096 "$root/tests/scenarios"
+fuzz_start fuzz_promo_descriptor 65536 "$root/fuzz/descriptor_seeds" "$root/assets/promo"
+fuzz_start fuzz_field_path 256 "$root/fuzz/corpus/field_path"
+for i in "${!fuzz_targets[@]}"; do
+  target=${fuzz_targets[$i]}
   total=$((total + 1))
-  if "$fuzz/bin/$target" -max_total_time="$fuzz_seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$fuzz/crashes/$target-" "$fuzz/corpus/$target" "$@" \
-      > "$fuzz/$target.log" 2>&1; then
+  if wait "${fuzz_pids[$i]}"; then
     echo "fuzz $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$fuzz/$target.log" | tail -n 1)"
   else
     echo "fuzz $target FAILED (log: $fuzz/$target.log)"
@@ -83,11 +96,7 @@ fuzz_run() {  # TARGET MAX_LEN SEED_DIR...
     failed=$((failed + 1))
     status=1
   fi
-}
-fuzz_run fuzz_scene_loader 16384 "$root/assets/scenes"
-fuzz_run fuzz_console_script 4096 "$root/tests/scenarios"
-fuzz_run fuzz_promo_descriptor 65536 "$root/fuzz/descriptor_seeds" "$root/assets/promo"
-fuzz_run fuzz_field_path 256 "$root/fuzz/corpus/field_path"
+done
 
 pct=$(( total > 0 ? (100 * (total - failed)) / total : 0 ))
 # CTest's summary line, for both runs together, comes last.
