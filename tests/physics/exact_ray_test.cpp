@@ -1,6 +1,7 @@
 // Rays through the solid statics' tree against rays through Bullet's whole broadphase: the same hits, bit for bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "platform/physics/bullet_world.h"
 #include "platform/physics/exact_ray.h"
+#include "platform/physics/height_field_shape.h"
 
 namespace {
 
@@ -124,6 +126,50 @@ TEST(ExactRay, FindsWhatTheBroadphaseWalkFinds) {
   physics::CastRayThroughBroadphase(yard.world, walked.m_rayFromWorld, walked.m_rayToWorld, walked);
   ASSERT_TRUE(walked.hasHit());
   EXPECT_EQ(seam.m_collisionObject, walked.m_collisionObject);
+}
+
+// Rays onto rough ground made of a height field, turned and moved as a level places it, and through
+// its samples and along its cell edges, where triangles meet.
+TEST(ExactRay, FindsWhatBulletFindsOnAHeightField) {
+  Yard yard;
+  const int columns = 33, rows = 29;
+  std::vector<float> heights;
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) heights.push_back(2 * std::sin(0.5f * float(i)) * std::cos(0.4f * float(j)) + 0.3f * float((i + 2 * j) % 3));
+  physics::HeightFieldShape field(columns, rows, heights.data(), -4, 4);
+  field.setLocalScaling(btVector3(1.7f, 1, 2.1f));
+  yard.AddStatic(field, btTransform(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(1.5f, 0.2f, -2)));
+  btRigidBody* car = yard.AddBody(yard.crate, btVector3(0, 4, 0), false);
+  {
+    SCOPED_TRACE("anywhere");
+    ExpectSameRays(yard, nullptr, 4000, 4);
+  }
+  {
+    SCOPED_TRACE("the car's own rays");
+    ExpectSameRays(yard, car, 2000, 5);
+  }
+  // Straight down onto samples and cell edges, in the field's frame.
+  const btTransform& frame = yard.statics[0]->getWorldTransform();
+  int hits = 0;
+  for (int j = 0; j < rows; j += 3) {
+    for (int i = 0; i < columns; i += 2) {
+      for (float step : {0.0f, 0.5f}) {
+        btVector3 local((float(i) + step - 0.5f * float(columns - 1)) * 1.7f, 6, (float(j) - 0.5f * float(rows - 1)) * 2.1f);
+        btVector3 from = frame * local, to = frame * (local - btVector3(0, 12, 0));
+        SolidRayCallback fast(from, to, nullptr), walked(from, to, nullptr);
+        physics::CastRay(yard.world, from, to, fast);
+        physics::CastRayThroughBroadphase(yard.world, from, to, walked);
+        SCOPED_TRACE(testing::Message() << "sample " << i << ", " << j << " + " << step);
+        ASSERT_EQ(fast.m_collisionObject, walked.m_collisionObject);
+        if (!walked.hasHit()) continue;
+        ++hits;
+        EXPECT_EQ(fast.m_closestHitFraction, walked.m_closestHitFraction);
+        EXPECT_TRUE(Same(fast.m_hitPointWorld, walked.m_hitPointWorld));
+        EXPECT_TRUE(Same(fast.m_hitNormalWorld, walked.m_hitNormalWorld));
+      }
+    }
+  }
+  EXPECT_GT(hits, 100);
 }
 
 // A short ray's region is kept between rays: statics moved into it, out of it, and taken away are

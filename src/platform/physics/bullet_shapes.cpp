@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <LinearMath/btConvexHullComputer.h>
+
+#include "platform/physics/height_field_shape.h"
 
 namespace physics {
 namespace {
@@ -45,8 +46,7 @@ void HeightField(const ShapeDesc& shape, BuiltShape& out) {
   auto [lo, hi] = std::minmax_element(out.heights.begin(), out.heights.end());
   // A little room above and below keeps a flat field's bounds from being empty.
   float minHeight = *lo - 1, maxHeight = *hi + 1;
-  auto field = std::make_unique<btHeightfieldTerrainShape>(shape.columns, shape.rows, out.heights.data(), minHeight,
-                                                           maxHeight, 1, false);
+  auto field = std::make_unique<HeightFieldShape>(shape.columns, shape.rows, out.heights.data(), minHeight, maxHeight);
   field->setLocalScaling(btVector3(shape.cellX, 1, shape.cellZ));
   // Bullet centres the field on its bounds; the description starts at the corner.
   out.offset.setOrigin(btVector3(0.5f * float(shape.columns - 1) * shape.cellX, 0.5f * (minHeight + maxHeight),

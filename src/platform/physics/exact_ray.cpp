@@ -5,6 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace physics {
 namespace {
 
@@ -60,6 +63,24 @@ struct Hit {
   btVector3 normal{0, 0, 0}, point{0, 0, 0};
 };
 
+// A height field's triangles along a ray in the field's frame, reported to RESULT in the world's,
+// as Bullet's single-object ray test reports them.
+struct FieldRay : btTriangleRaycastCallback {
+  FieldRay(const btVector3& from, const btVector3& to, const btCollisionObject& o, SolidRayCallback& r)
+      : btTriangleRaycastCallback(from, to, r.m_flags), object(o), result(r) {
+    m_hitFraction = r.m_closestHitFraction;
+  }
+  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+    btCollisionWorld::LocalShapeInfo shape;
+    shape.m_shapePart = part;
+    shape.m_triangleIndex = triangle;
+    btCollisionWorld::LocalRayResult hit(&object, &shape, object.getWorldTransform().getBasis() * normal, fraction);
+    return result.addSingleResult(hit, true);
+  }
+  const btCollisionObject& object;
+  SolidRayCallback& result;
+};
+
 Hit HitOf(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar bound,
           const SolidRayCallback& result) {
   Hit hit;
@@ -80,9 +101,17 @@ Hit HitOf(const btCollisionObject& o, const btVector3& from, const btVector3& to
   own.m_collisionFilterGroup = result.m_collisionFilterGroup;
   own.m_collisionFilterMask = result.m_collisionFilterMask;
   own.m_flags = result.m_flags;
-  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                  btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&o),
-                                  o.getCollisionShape(), o.getWorldTransform(), own);
+  if (o.getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+    // Straight to the field's own walk along the ray: the general test's way there costs as much.
+    const btTransform local = o.getWorldTransform().inverse();
+    const btVector3 start = local * from, end = local * to;
+    FieldRay ray(start, end, o, own);
+    static_cast<const btHeightfieldTerrainShape*>(o.getCollisionShape())->performRaycast(&ray, start, end);
+  } else {
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&o),
+                                    o.getCollisionShape(), o.getWorldTransform(), own);
+  }
   if (own.hasHit()) {
     hit.object = own.m_collisionObject;
     hit.fraction = own.m_closestHitFraction;

@@ -13,6 +13,7 @@
 #include "platform/physics/bullet_shapes.h"
 #include "platform/physics/bullet_world.h"
 #include "platform/physics/contact_scan.h"
+#include "platform/physics/ground_clearance.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/raycast_vehicle.h"
 #include "platform/physics/world.h"
@@ -132,6 +133,7 @@ struct World::Impl {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);  // static colliders are refreshed when they move
+    UseGroundClearance(dispatcher, config);
   }
   ~Impl();
 

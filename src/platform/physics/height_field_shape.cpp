@@ -1,0 +1,74 @@
+#include "platform/physics/height_field_shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace physics {
+
+HeightFieldShape::HeightFieldShape(int columns, int rows, const float* heights, float minHeight, float maxHeight)
+    : btHeightfieldTerrainShape(columns, rows, heights, minHeight, maxHeight, 1, false),
+      cellColumns_(std::max(1, columns - 1)),
+      cellRows_(std::max(1, rows - 1)) {
+  cellLow_.resize(size_t(cellColumns_) * size_t(cellRows_));
+  cellHigh_.resize(cellLow_.size());
+  auto at = [&](int i, int j) { return heights[size_t(std::min(j, rows - 1)) * size_t(columns) + size_t(std::min(i, columns - 1))]; };
+  for (int j = 0; j < cellRows_; ++j) {
+    for (int i = 0; i < cellColumns_; ++i) {
+      const float corners[] = {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)};
+      const size_t c = size_t(j) * size_t(cellColumns_) + size_t(i);
+      cellLow_[c] = *std::min_element(std::begin(corners), std::end(corners));
+      cellHigh_[c] = *std::max_element(std::begin(corners), std::end(corners));
+      if (std::any_of(std::begin(corners), std::end(corners), [](float h) { return std::isnan(h); })) {
+        cellLow_[c] = -std::numeric_limits<float>::infinity();  // a broken sample: the walk decides
+        cellHigh_[c] = std::numeric_limits<float>::infinity();
+      }
+    }
+  }
+}
+
+bool HeightFieldShape::ClearOf(const btVector3& aabbMin, const btVector3& aabbMax) const {
+  const btVector3& scale = m_localScaling;
+  if (!(scale.x() > 0 && scale.y() > 0 && scale.z() > 0)) return false;
+  // The box in samples, clamped to the field, and widened by a sample each way so that the cells
+  // whose triangles only touch its ends are looked at too.
+  auto samples = [](btScalar low, btScalar high, btScalar cell, btScalar size, int& first, int& last) {
+    btScalar a = low / cell + size / 2, b = high / cell + size / 2;
+    if (!(a <= b)) return false;  // NaN too
+    a = std::clamp(a, btScalar(0), size);
+    b = std::clamp(b, btScalar(0), size);
+    first = std::max(0, int(a) - 1);         // int() is floor() here, A being no less than 0
+    last = std::min(int(size), int(b) + 2);  // int(b) + 1 is at least ceil(b)
+    return true;
+  };
+  int x0, x1, z0, z1;
+  if (!samples(aabbMin.x(), aabbMax.x(), scale.x(), m_width, x0, x1) ||
+      !samples(aabbMin.z(), aabbMax.z(), scale.z(), m_length, z0, z1))
+    return false;
+  // The cells whose corners are those samples.
+  x1 = std::max(x0, std::min(x1 - 1, cellColumns_ - 1));
+  z1 = std::max(z0, std::min(z1 - 1, cellRows_ - 1));
+  x0 = std::min(x0, cellColumns_ - 1);
+  z0 = std::min(z0, cellRows_ - 1);
+  float low = cellLow_[size_t(z0) * size_t(cellColumns_) + size_t(x0)], high = low;
+  for (int j = z0; j <= z1; ++j) {
+    const float* lows = &cellLow_[size_t(j) * size_t(cellColumns_)];
+    const float* highs = &cellHigh_[size_t(j) * size_t(cellColumns_)];
+    for (int i = x0; i <= x1; ++i) {
+      low = std::min(low, lows[i]);
+      high = std::max(high, highs[i]);
+    }
+  }
+  // The samples' heights as the field places its vertices, with room for rounding.
+  const btScalar top = (high - m_localOrigin.y()) * scale.y(), bottom = (low - m_localOrigin.y()) * scale.y();
+  const btScalar slack = btScalar(1e-4) * (1 + std::abs(top) + std::abs(bottom));
+  return aabbMin.y() > top + slack || aabbMax.y() < bottom - slack;
+}
+
+void HeightFieldShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                           const btVector3& aabbMax) const {
+  if (ClearOf(aabbMin, aabbMax)) return;
+  btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+}
+
+}  // namespace physics

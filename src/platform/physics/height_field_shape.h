@@ -1,0 +1,30 @@
+// Bullet's height field with a quick answer for boxes clear of the ground. Internal to the physics package.
+//
+// A body's parts ask the field for the triangles under their boxes every step, and the field
+// walks every cell under a box to find none when the box is above the ground (a trailer's bed, a
+// load, a cab). The highest and lowest corner of each cell is kept, so a box wholly above or
+// below the cells round it is told at once that no triangle meets it, which is what
+// the field's own walk would have found.
+#pragma once
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+namespace physics {
+
+class HeightFieldShape final : public btHeightfieldTerrainShape {
+ public:
+  // HEIGHTS: COLUMNS × ROWS samples, row by row, kept by the caller; y is up.
+  HeightFieldShape(int columns, int rows, const float* heights, float minHeight, float maxHeight);
+
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override;
+
+  // True when no triangle of the field can meet the box AABBMIN-AABBMAX (in the shape's frame).
+  bool ClearOf(const btVector3& aabbMin, const btVector3& aabbMax) const;
+
+ private:
+  int cellColumns_, cellRows_;
+  std::vector<float> cellLow_, cellHigh_;  // the lowest and highest corner of each cell
+};
+
+}  // namespace physics
