@@ -2,6 +2,7 @@
 // screenshot written, and the picture checked where the scene says things are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Camera above and behind the origin looking a little down at a red crate on hilly ground;
-// a dark panel with white text at the top left; a button and a slider at the bottom.
+// a dark panel with white text at the top left; a button and a slider at the bottom; a
+// half-transparent black shade at the right.
 const char* kScene = R"({
   "objects": [
     {"name": "Camera", "position": [0, 3, -8], "euler": [12, 0, 0], "components": [{"type": "Camera"}]},
@@ -68,7 +70,12 @@ const char* kScene = R"({
         "components": [
           {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
            "anchoredPosition": [-30, 30], "sizeDelta": [300, 40]},
-          {"type": "Slider", "value": 0.6}]}]}
+          {"type": "Slider", "value": 0.6}]},
+       {"name": "Shade",
+        "components": [
+          {"type": "RectTransform", "anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "pivot": [1, 0.5],
+           "anchoredPosition": [-20, 0], "sizeDelta": [240, 160]},
+          {"type": "Image", "color": [0, 0, 0, 0.5]}]}]}
   ]
 })";
 
@@ -91,6 +98,27 @@ struct Picture {
 bool White(std::array<int, 3> c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 bool Red(std::array<int, 3> c) { return c[0] > 90 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; }
 bool Blue(std::array<int, 3> c) { return c[2] > c[0] + 20; }
+
+// The half-transparent shade at the right of a WIDTH x HEIGHT picture dims the scene under it:
+// the ground shows through, nowhere black, at about half the brightness it has left of the shade.
+void ExpectTheSceneDimmedUnderTheShade(const Picture& pic, int width, int height) {
+  float s = std::sqrt((float(width) / 1280) * (float(height) / 720));
+  int x1 = width - int(20 * s) - 3, x0 = width - int(260 * s) + 3;
+  int y0 = height / 2 - int(80 * s) + 3, y1 = height / 2 + int(80 * s) - 3;
+  int area = (x1 - x0) * (y1 - y0);
+  auto brightest = [](std::array<int, 3> c) { return std::max({c[0], c[1], c[2]}); };
+  auto meanBrightness = [&](int left, int right) {
+    double sum = 0;
+    pic.Count(left, y0, right, y1, [&](auto c) { return sum += brightest(c), false; });
+    return sum / double((right - left) * (y1 - y0));
+  };
+  EXPECT_EQ(pic.Count(x0, y0, x1, y1, [&](auto c) { return brightest(c) < 12; }), 0) << "black: no scene under it";
+  EXPECT_GT(pic.Count(x0, y0, x1, y1, [](auto c) { return c[1] > c[0] && c[1] > c[2]; }), area / 2)
+      << "the ground through it";
+  double inside = meanBrightness(x0, x1), beside = meanBrightness(x0 - 6 - (x1 - x0), x0 - 6);
+  EXPECT_GT(inside, beside * 0.35);
+  EXPECT_LT(inside, beside * 0.65);
+}
 
 class WindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
@@ -189,6 +217,7 @@ TEST_P(WindowTest, DrawsTheSceneAndItsUiAtAnyWindowSize) {
   for (const engine::LogLine& line : engine::Log::Since(logStart)) log += line.text + "\n";
   EXPECT_NE(log.find("texture broken"), std::string::npos) << log;
   EXPECT_NE(log.find("\"teapot\""), std::string::npos) << log;
+  ExpectTheSceneDimmedUnderTheShade(pic, width, height);
 }
 
 // A scene drawn at half the window's size is stretched over the whole window; the UI keeps its
@@ -208,6 +237,7 @@ TEST_F(WindowTest, ASceneDrawnSmallerFillsTheWindowUnderAFullSizeUi) {
   EXPECT_GT(pic.Count(0, height * 3 / 4, width / 5, height * 7 / 8, [](auto c) { return c[1] > c[0] && c[1] > c[2]; }),
             width * height / 200)
       << "the ground down to the bottom left";
+  ExpectTheSceneDimmedUnderTheShade(pic, width, height);
 }
 
 // Feeds the window what a person does, one step per frame, as SDL events.

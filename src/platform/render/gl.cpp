@@ -34,7 +34,7 @@ bool LoadGl(Gl& gl, std::string& missing) {
       (gl.ClearColor, "glClearColor")(gl.Clear, "glClear")(gl.Enable, "glEnable")(gl.Disable, "glDisable")
       (gl.BlendFunc, "glBlendFunc")(gl.BlendFuncSeparate, "glBlendFuncSeparate")(gl.DepthFunc, "glDepthFunc")
       (gl.DepthMask, "glDepthMask")(gl.CullFace, "glCullFace")(gl.FrontFace, "glFrontFace")
-      (gl.PixelStorei, "glPixelStorei")(gl.ReadPixels, "glReadPixels")(gl.Finish, "glFinish");
+      (gl.PixelStorei, "glPixelStorei")(gl.ReadPixels, "glReadPixels")(gl.Finish, "glFinish")(gl.Flush, "glFlush");
   load(gl.GenTextures, "glGenTextures")(gl.DeleteTextures, "glDeleteTextures")(gl.BindTexture, "glBindTexture")
       (gl.ActiveTexture, "glActiveTexture")(gl.TexImage2D, "glTexImage2D")(gl.TexParameteri, "glTexParameteri")
       (gl.TexParameteriv, "glTexParameteriv")(gl.GenerateMipmap, "glGenerateMipmap")
@@ -88,7 +88,9 @@ GLuint MakeTargetTexture(const Gl& gl, int width, int height, GLint filter) {
   GLuint texture = 0;
   gl.GenTextures(1, &texture);
   gl.BindTexture(GL_TEXTURE_2D, texture);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  // Unsized, so the driver keeps the pixels in the order given (BGRA): the order a software
+  // rasteriser's fast path for plain copies reads and writes.
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -25,6 +25,7 @@ struct Gl {
   PFNGLPIXELSTOREIPROC PixelStorei = nullptr;
   PFNGLREADPIXELSPROC ReadPixels = nullptr;
   PFNGLFINISHPROC Finish = nullptr;
+  PFNGLFLUSHPROC Flush = nullptr;
 
   PFNGLGENTEXTURESPROC GenTextures = nullptr;
   PFNGLDELETETEXTURESPROC DeleteTextures = nullptr;

@@ -19,6 +19,9 @@ using engine::Vec4;
 namespace {
 
 constexpr int kMaxTerrainLayers = 4;  // texture units 1 to 4
+// A software rasteriser's threads start on what is flushed while the calling thread goes on
+// with the next draws; without a flush they wait for the whole scene.
+constexpr size_t kFlushEveryTriangles = 3000;
 
 // Light, specular and the layer mix are worked out per vertex, where the eye cannot tell them
 // from per-pixel work on these meshes; only the fog, which changes fast along long road pieces,
@@ -326,13 +329,7 @@ std::map<std::string, GLint>& SceneRenderer::UniformsOf(GLuint program) {
   return program == meshProgram_ ? meshUniforms_ : program == untexturedProgram_ ? untexturedUniforms_ : terrainUniforms_;
 }
 
-SceneRenderer::Light SceneRenderer::LightOf(const engine::Engine& engine) const {
-  const engine::Light* sun = nullptr;
-  for (engine::Component* c : engine.AllComponents())
-    if (auto* l = dynamic_cast<const engine::Light*>(c); l && l->isActiveAndEnabled()) {
-      sun = l;
-      break;
-    }
+SceneRenderer::Light SceneRenderer::LightOf(const engine::Light* sun) const {
   Light light;
   Vec3 color(1, 0.96f, 0.9f);
   float intensity = 1;
@@ -357,12 +354,24 @@ SceneRenderer::Light SceneRenderer::LightOf(const engine::Engine& engine) const 
 
 SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::Vec2 viewport) {
   Stats stats;
-  Light light = LightOf(engine);
+  // One walk over the components finds the camera (as ActiveCamera does), the sun and the meshes.
+  const engine::Camera* camera = nullptr;
+  const engine::Light* sun = nullptr;
+  renderers_.clear();
+  for (engine::Component* c : engine.AllComponents()) {
+    if (auto* renderer = dynamic_cast<const engine::MeshRenderer*>(c)) {
+      if (renderer->isActiveAndEnabled()) renderers_.push_back(renderer);
+    } else if (auto* view = dynamic_cast<const engine::Camera*>(c)) {
+      if (view->isActiveAndEnabled() && (!camera || view->depth > camera->depth)) camera = view;
+    } else if (auto* l = dynamic_cast<const engine::Light*>(c); l && !sun && l->isActiveAndEnabled()) {
+      sun = l;
+    }
+  }
+  Light light = LightOf(sun);
   gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
   gl_.ClearColor(light.horizon.x, light.horizon.y, light.horizon.z, 1);
   gl_.DepthMask(GL_TRUE);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const engine::Camera* camera = ActiveCamera(engine);
   if (!camera || !ok()) return stats;
 
   ViewSetup view = MakeView(*camera, viewport.x / std::max(viewport.y, 1.0f));
@@ -406,9 +415,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   // Pixels a metre across covers one metre from the eye.
   float pixelsPerUnitAtOneMetre =
       viewport.y / (2 * std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f));
-  for (engine::Component* c : engine.AllComponents()) {
-    auto* renderer = dynamic_cast<const engine::MeshRenderer*>(c);
-    if (!renderer || !renderer->isActiveAndEnabled()) continue;
+  for (const engine::MeshRenderer* renderer : renderers_) {
     const GpuMesh* mesh = MeshFor(*renderer);
     if (!mesh) continue;
     glm::mat4 model = renderer->transform()->localToWorld();
@@ -523,7 +530,14 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   gl_.CullFace(GL_BACK);
   gl_.FrontFace(GL_CW);  // the view's mirror turns counter-clockwise faces clockwise
   gl_.Disable(GL_BLEND);
-  for (const Item& item : opaque) drawItem(item);
+  size_t flushed = 0;
+  for (const Item& item : opaque) {
+    drawItem(item);
+    if (stats.triangles - flushed >= kFlushEveryTriangles) {
+      gl_.Flush();
+      flushed = stats.triangles;
+    }
+  }
 
   // The sky where no opaque mesh is, under whatever is see-through.
   gl_.Disable(GL_CULL_FACE);
@@ -543,7 +557,8 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
 
   gl_.Enable(GL_CULL_FACE);
   gl_.Enable(GL_BLEND);
-  gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // The alpha stays 1: the scene is laid on the window as it is.
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   for (const Item& item : transparent) drawItem(item);
   gl_.DepthMask(GL_TRUE);
   gl_.Disable(GL_BLEND);

@@ -77,7 +77,8 @@ class SceneRenderer {
   const GpuMesh* MeshFor(const engine::MeshRenderer& renderer);
   // The coarse copy of a built-in mesh MeshFor has made, or null when it has few triangles anyway.
   const GpuMesh* CoarseFor(const std::string& name) const;
-  Light LightOf(const engine::Engine& engine) const;
+  // SUN: the first visible, enabled Light, or null.
+  Light LightOf(const engine::Light* sun) const;
 
   const Gl& gl_;
   TextureCache& textures_;
@@ -89,6 +90,7 @@ class SceneRenderer {
   std::map<std::string, GpuMesh> builtin_, coarse_;
   std::map<const engine::GameObject*, GpuMesh> terrains_;
   std::set<std::string> unknown_;  // mesh names already reported
+  std::vector<const engine::MeshRenderer*> renderers_;  // this frame's visible ones, kept for its memory
 };
 
 }  // namespace render

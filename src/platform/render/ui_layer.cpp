@@ -28,23 +28,13 @@ out vec4 fragColor;
 void main() { fragColor = texture(uLayer, vUv); }
 )";
 
-// Where the scene is drawn at a lower resolution: stretched (linear) under the layer, in one pass.
-const char* kUnderFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uLayer;
-uniform sampler2D uScene;
-out vec4 fragColor;
-void main() {
-  vec4 ui = texture(uLayer, vUv);
-  fragColor = vec4(ui.rgb + texture(uScene, vUv).rgb * (1.0 - ui.a), 1.0);
-}
-)";
-
+// The scene, stretched (linear) where it is drawn at a lower resolution. Its alpha is 1 everywhere
+// (see-through meshes keep what is there), so a plain sample.
 const char* kSceneFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+void main() { fragColor = texture(uScene, vUv); }
 )";
 
 constexpr uint64_t kEmptyTile = 0x9e3779b97f4a7c15ull;
@@ -159,10 +149,9 @@ std::vector<PixelRect> UiTiles::Merge(const std::vector<uint8_t>& marked) const 
 
 UiLayer::UiLayer(const Gl& gl) : gl_(gl) {
   program_ = BuildProgram(gl_, "ui layer", kVertex, kFragment);
-  underProgram_ = BuildProgram(gl_, "ui layer over the scene", kVertex, kUnderFragment);
   sceneProgram_ = BuildProgram(gl_, "scene under the ui layer", kVertex, kSceneFragment);
-  if (!program_ || !underProgram_ || !sceneProgram_) return;
-  for (GLuint program : {program_, underProgram_, sceneProgram_}) {
+  if (!program_ || !sceneProgram_) return;
+  for (GLuint program : {program_, sceneProgram_}) {
     gl_.UseProgram(program);
     gl_.Uniform1i(gl_.GetUniformLocation(program, "uLayer"), 0);
     gl_.Uniform1i(gl_.GetUniformLocation(program, "uScene"), 1);
@@ -181,7 +170,7 @@ UiLayer::~UiLayer() {
   Free();
   if (vbo_) gl_.DeleteBuffers(1, &vbo_);
   if (vao_) gl_.DeleteVertexArrays(1, &vao_);
-  for (GLuint program : {program_, underProgram_, sceneProgram_})
+  for (GLuint program : {program_, sceneProgram_})
     if (program) gl_.DeleteProgram(program);
 }
 
@@ -194,7 +183,7 @@ void UiLayer::Free() {
 
 bool UiLayer::Bind(int width, int height, bool& fresh) {
   fresh = false;
-  if (failed_ || !program_ || !underProgram_ || !sceneProgram_) return false;
+  if (failed_ || !program_ || !sceneProgram_) return false;
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (!framebuffer_ || width != width_ || height != height_) {
@@ -234,9 +223,16 @@ void UiLayer::Composite(const std::vector<PixelRect>& covered) {
 
 void UiLayer::Composite(GLuint scene, const UiTiles& tiles) {
   BeginComposite(scene);
-  DrawRects(sceneProgram_, tiles.Uncovered());
+  // Under see-through UI the scene first, then the layer blended over it: two plain passes, each
+  // in the software rasteriser's fast path, cost less than one that mixes the two textures.
+  std::vector<PixelRect> scenePart = tiles.Uncovered(), seeThrough = tiles.SeeThrough();
+  scenePart.insert(scenePart.end(), seeThrough.begin(), seeThrough.end());
+  DrawRects(sceneProgram_, scenePart);
   DrawRects(program_, tiles.Opaque());
-  DrawRects(underProgram_, tiles.SeeThrough());
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layer's colours are already multiplied by their alpha
+  DrawRects(program_, seeThrough);
+  gl_.Disable(GL_BLEND);
   EndComposite(scene);
 }
 

@@ -63,8 +63,9 @@ class UiLayer {
   bool Bind(int width, int height, bool& fresh);
   // Draws into the window again and lays the layer's COVERED rectangles over it.
   void Composite(const std::vector<PixelRect>& covered);
-  // The same over SCENE (a texture: the scene drawn off-screen), stretched onto the window in the
-  // same pass: the scene alone over the UNCOVERED rectangles, the layer alone over the OPAQUE ones.
+  // The same over SCENE (a texture: the scene drawn off-screen), stretched onto the window: the
+  // scene wherever the layer is not opaque, the layer alone over the opaque tiles and blended over
+  // the scene on the see-through ones.
   void Composite(GLuint scene, const UiTiles& tiles);
 
  private:
@@ -73,7 +74,7 @@ class UiLayer {
   void DrawRects(GLuint program, const std::vector<PixelRect>& rects);
   void EndComposite(GLuint scene);
   const Gl& gl_;
-  GLuint program_ = 0, underProgram_ = 0, sceneProgram_ = 0;
+  GLuint program_ = 0, sceneProgram_ = 0;
   GLuint vao_ = 0, vbo_ = 0, texture_ = 0, framebuffer_ = 0;
   std::vector<float> corners_;
   int width_ = 0, height_ = 0;

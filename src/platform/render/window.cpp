@@ -109,6 +109,9 @@ class DesktopWindow : public engine::FrameHook {
   bool Capture(const std::filesystem::path& file);
   Vec2 FromWindow(int x, int y) const;
   void RefreshSize();
+  // The window and its GL context; DEPTH: with a depth buffer even when single-sampled.
+  bool OpenContext(bool depth);
+  void CloseContext();
   void ToggleFullscreen();
   bool LoadInput();
   // Pushes the input file's events of FRAME into SDL's queue; runs its checks and shots after it.
@@ -140,6 +143,7 @@ class DesktopWindow : public engine::FrameHook {
   std::unique_ptr<TextPainter> text_, monoText_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<SceneTarget> sceneTarget_;
+  bool sceneThroughTarget_ = false;  // at every scale: the window has no depth buffer
 
   ui::TouchTracker touches_;
   ui::UiPointer ui_;
@@ -194,6 +198,62 @@ DesktopWindow::~DesktopWindow() {
   if (sdl_) SDL_Quit();
 }
 
+bool DesktopWindow::OpenContext(bool depth) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  bool multisample = options_.msaa > 1;
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth || multisample ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? options_.msaa : 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int w = std::max(options_.width, 64), h = std::max(options_.height, 64);
+  windowed_ = {w, h};
+  // Made at the display's size: with no window manager to resize it, a fullscreen window keeps
+  // the size it was created with.
+  if (SDL_DisplayMode desktop; options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    w = desktop.w;
+    h = desktop.h;
+  }
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_ && multisample) {  // no multisampled visual: plain edges rather than no window
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  }
+  if (!window_) {
+    engine::Log::Error(std::string("render: cannot open a window: ") + SDL_GetError());
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    engine::Log::Error(std::string("render: no OpenGL 3.3 core context: ") + SDL_GetError());
+    return false;
+  }
+  std::string missing;
+  if (!LoadGl(gl_, missing)) {
+    engine::Log::Error("render: the OpenGL driver lacks " + missing);
+    return false;
+  }
+  int multisampled = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &multisampled);
+  sceneThroughTarget_ = !depth && !multisampled;
+  RefreshSize();
+  return true;
+}
+
+void DesktopWindow::CloseContext() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+  gl_ = {};
+}
+
 bool DesktopWindow::Open() {
   [[maybe_unused]] DriverAllocations driver;
 #if defined(__GLIBC__)
@@ -213,47 +273,18 @@ bool DesktopWindow::Open() {
   // Pads are welcome, not needed: without the subsystem the game plays on with keys and mouse.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_ = std::make_unique<Gamepads>(engine_);
   else engine::Log::Warning(std::string("render: no game controllers: ") + SDL_GetError());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  bool multisample = options_.msaa > 1;
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? options_.msaa : 0);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  int w = std::max(options_.width, 64), h = std::max(options_.height, 64);
-  windowed_ = {w, h};
-  // Made at the display's size: with no window manager to resize it, a fullscreen window keeps
-  // the size it was created with.
-  if (SDL_DisplayMode desktop; options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    w = desktop.w;
-    h = desktop.h;
+  // A single-sampled window has no depth buffer of its own: the scene is drawn into an
+  // off-screen target with one and laid on the window by the UI's composite, which a
+  // software rasteriser runs in its fast path only into a window with colour alone.
+  if (!OpenContext(false)) return false;
+  if (sceneThroughTarget_ && !SceneTarget(gl_).Bind(drawable_)) {
+    engine::Log::Error("render: the window is opened again with a depth buffer, to draw the scene into");
+    CloseContext();
+    if (!OpenContext(true)) return false;
   }
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (!window_ && multisample) {  // no multisampled visual: plain edges rather than no window
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  }
-  if (!window_) {
-    engine::Log::Error(std::string("render: cannot open a window: ") + SDL_GetError());
-    return false;
-  }
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) {
-    engine::Log::Error(std::string("render: no OpenGL 3.3 core context: ") + SDL_GetError());
-    return false;
-  }
-  std::string missing;
-  if (!LoadGl(gl_, missing)) {
-    engine::Log::Error("render: the OpenGL driver lacks " + missing);
-    return false;
-  }
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   bool uncapped = options_.benchFrames > 0;
   SDL_GL_SetSwapInterval(options_.vsync && !uncapped ? 1 : 0);
-  RefreshSize();
 
   const std::filesystem::path& assets = engine_.options().assets;
   textures_ = std::make_unique<TextureCache>(gl_, assets / "textures");
@@ -760,7 +791,7 @@ void DesktopWindow::Draw() {
   float scale = scale_.scale();
   Vec2 reduced = glm::max(glm::round(drawable_ * scale), Vec2(1));
   const SceneTarget* under = nullptr;  // stretched onto the window under the UI, in one pass
-  if (scale < 0.999f && sceneTarget_->Bind(reduced)) {
+  if ((scale < 0.999f || sceneThroughTarget_) && sceneTarget_->Bind(reduced)) {
     sceneStats_ = scene_->Draw(engine_, reduced);
     under = sceneTarget_.get();
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
