@@ -62,6 +62,23 @@ struct Yard {
 
 bool Same(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, sizeof(float) * 3) == 0; }
 
+// Casts FROM->TO through the tree and through the broadphase walk: the same object, fraction, point
+// and normal, bit for bit. HIT says whether the ray met anything.
+testing::AssertionResult CastsAlike(Yard& yard, const btVector3& from, const btVector3& to,
+                                    const btCollisionObject* self, bool& hit) {
+  SolidRayCallback fast(from, to, self), walked(from, to, self);
+  physics::CastRay(yard.world, from, to, fast);
+  physics::CastRayThroughBroadphase(yard.world, from, to, walked);
+  hit = walked.hasHit();
+  if (fast.m_collisionObject != walked.m_collisionObject) return testing::AssertionFailure() << "another object";
+  if (!hit) return testing::AssertionSuccess();
+  if (fast.m_closestHitFraction != walked.m_closestHitFraction)
+    return testing::AssertionFailure() << "fraction " << fast.m_closestHitFraction << " against " << walked.m_closestHitFraction;
+  if (!Same(fast.m_hitPointWorld, walked.m_hitPointWorld)) return testing::AssertionFailure() << "another point";
+  if (!Same(fast.m_hitNormalWorld, walked.m_hitNormalWorld)) return testing::AssertionFailure() << "another normal";
+  return testing::AssertionSuccess();
+}
+
 // Casts rays down, across and from inside objects over the yard, both ways, and compares.
 void ExpectSameRays(Yard& yard, const btCollisionObject* self, int rays, unsigned seed) {
   std::mt19937 random(seed);
@@ -70,16 +87,9 @@ void ExpectSameRays(Yard& yard, const btCollisionObject* self, int rays, unsigne
   for (int i = 0; i < rays; ++i) {
     btVector3 from(across(random), up(random), across(random));
     btVector3 to = i % 3 ? from - btVector3(0, reach(random), 0) : from + btVector3(across(random), -up(random), across(random));
-    SolidRayCallback fast(from, to, self), walked(from, to, self);
-    physics::CastRay(yard.world, from, to, fast);
-    physics::CastRayThroughBroadphase(yard.world, from, to, walked);
-    SCOPED_TRACE(i);
-    ASSERT_EQ(fast.m_collisionObject, walked.m_collisionObject);
-    if (!walked.hasHit()) continue;
-    ++hits;
-    EXPECT_EQ(fast.m_closestHitFraction, walked.m_closestHitFraction);
-    EXPECT_TRUE(Same(fast.m_hitPointWorld, walked.m_hitPointWorld));
-    EXPECT_TRUE(Same(fast.m_hitNormalWorld, walked.m_hitNormalWorld));
+    bool hit = false;
+    ASSERT_TRUE(CastsAlike(yard, from, to, self, hit)) << "ray " << i;
+    hits += hit;
   }
   EXPECT_GT(hits, rays / 4);  // the rays did meet things
 }
@@ -156,16 +166,9 @@ TEST(ExactRay, FindsWhatBulletFindsOnAHeightField) {
       for (float step : {0.0f, 0.5f}) {
         btVector3 local((float(i) + step - 0.5f * float(columns - 1)) * 1.7f, 6, (float(j) - 0.5f * float(rows - 1)) * 2.1f);
         btVector3 from = frame * local, to = frame * (local - btVector3(0, 12, 0));
-        SolidRayCallback fast(from, to, nullptr), walked(from, to, nullptr);
-        physics::CastRay(yard.world, from, to, fast);
-        physics::CastRayThroughBroadphase(yard.world, from, to, walked);
-        SCOPED_TRACE(testing::Message() << "sample " << i << ", " << j << " + " << step);
-        ASSERT_EQ(fast.m_collisionObject, walked.m_collisionObject);
-        if (!walked.hasHit()) continue;
-        ++hits;
-        EXPECT_EQ(fast.m_closestHitFraction, walked.m_closestHitFraction);
-        EXPECT_TRUE(Same(fast.m_hitPointWorld, walked.m_hitPointWorld));
-        EXPECT_TRUE(Same(fast.m_hitNormalWorld, walked.m_hitNormalWorld));
+        bool hit = false;
+        ASSERT_TRUE(CastsAlike(yard, from, to, nullptr, hit)) << "sample " << i << ", " << j << " + " << step;
+        hits += hit;
       }
     }
   }
