@@ -43,16 +43,33 @@ failed=0
 total=0
 for dir in "$tsan" "$asan"; do
   log=$(mktemp)
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" > "$log" 2>&1 || status=1
+  dir_status=0
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" > "$log" 2>&1 || dir_status=1
   grep -v -e '^Total Test time' -e '% tests passed' "$log" || true
   summary=$(grep -o '[0-9]* tests failed out of [0-9]*' "$log" | tail -n 1)
-  rm -f "$log"
   if [ -z "$summary" ]; then
     echo "ctest in $dir printed no summary"
+    rm -f "$log"
     status=1
     continue
   fi
-  failed=$((failed + $(echo "$summary" | awk '{print $1}')))
+  dir_failed=$(echo "$summary" | awk '{print $1}')
+  # LeakSanitizer's own tracer now and then crashes at exit ("Tracer caught signal 11"), a fault of
+  # the sanitizer's runtime, not of the test: when no other failure is left, those tests run once more.
+  crashes=$(grep -c '^Tracer caught signal' "$log" || true)
+  if [ "$dir_failed" -gt 0 ] && [ "$crashes" -ge "$dir_failed" ]; then
+    echo "LeakSanitizer's tracer crashed $crashes time(s) in $dir: the failed tests run once more"
+    rerun=$(mktemp)
+    dir_status=0
+    ctest --test-dir "$dir" --rerun-failed --output-on-failure -j "$jobs" > "$rerun" 2>&1 || dir_status=1
+    grep -v -e '^Total Test time' -e '% tests passed' "$rerun" || true
+    again=$(grep -o '[0-9]* tests failed out of [0-9]*' "$rerun" | tail -n 1)
+    rm -f "$rerun"
+    if [ -n "$again" ]; then dir_failed=${again%% *}; else dir_status=1; fi
+  fi
+  rm -f "$log"
+  [ "$dir_status" -eq 0 ] || status=1
+  failed=$((failed + dir_failed))
   total=$((total + $(echo "$summary" | awk '{print $6}')))
 done
 total=$((total + 1))
