@@ -220,7 +220,8 @@ T* Engine::FindFirst() const {
   auto search = [&](auto& self, GameObject* o) -> T* {
     for (const auto& c : o->components_) {
       if (c->destroyed_) continue;
-      const std::type_info& type = typeid(*c);
+      const Component& component = *c;
+      const std::type_info& type = typeid(component);
       if (&type != lastType) {
         auto [at, added] = isT.try_emplace(std::type_index(type), false);
         if (added) at->second = dynamic_cast<T*>(c.get()) != nullptr;
