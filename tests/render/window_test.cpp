@@ -79,6 +79,18 @@ const char* kScene = R"({
   ]
 })";
 
+// A single-sampled window of WIDTH x HEIGHT that runs FRAMES frames of 20 ms as fast as it can.
+render::WindowOptions TestWindow(int width, int height, int frames) {
+  render::WindowOptions options;
+  options.width = width;
+  options.height = height;
+  options.msaa = 0;
+  options.maxFps = 0;
+  options.frames = frames;
+  options.fixedDelta = 0.02;
+  return options;
+}
+
 struct Picture {
   render::Pixels pixels;
   std::array<int, 3> at(int x, int y) const {
@@ -159,14 +171,8 @@ class WindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
       ASSERT_TRUE(engine);
       render::ConsoleTranscript transcript;
       console::Console console(*engine, transcript.stream());
-      render::WindowOptions options;
-      options.width = width;
-      options.height = height;
-      options.msaa = 0;
+      render::WindowOptions options = TestWindow(width, height, 3);
       options.vsync = false;
-      options.maxFps = 0;
-      options.frames = 3;
-      options.fixedDelta = 0.02;
       options.renderScale = renderScale;
       options.screenshot = folder_->root / "shot.png";
       ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
@@ -312,13 +318,7 @@ TEST_F(WindowTest, TheUiShowsWhatChangedInTheLastFrame) {
   engine->AddHook(&person);
   render::ConsoleTranscript transcript;
   console::Console console(*engine, transcript.stream());
-  render::WindowOptions options;
-  options.width = 640;
-  options.height = 360;
-  options.msaa = 0;
-  options.maxFps = 0;
-  options.frames = 4;
-  options.fixedDelta = 0.02;
+  render::WindowOptions options = TestWindow(640, 360, 4);
   options.screenshot = folder_->root / "changed.png";
   ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
   engine->RemoveHook(&person);
@@ -372,13 +372,7 @@ TEST_F(WindowTest, MouseKeyboardAndConsoleReachTheGame) {
   engine->AddHook(&watcher);
   render::ConsoleTranscript transcript;
   console::Console console(*engine, transcript.stream());
-  render::WindowOptions options;
-  options.width = 640;
-  options.height = 360;
-  options.msaa = 0;
-  options.maxFps = 0;
-  options.frames = 8;
-  options.fixedDelta = 0.02;
+  render::WindowOptions options = TestWindow(640, 360, 8);
   ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
   engine->RemoveHook(&person);
   engine->RemoveHook(&watcher);
@@ -424,13 +418,7 @@ TEST_F(WindowTest, F9ShowsTheInspectorWhoseButtonsTakeThePointerFromTheGame) {
   engine->AddHook(&person);
   render::ConsoleTranscript transcript;
   console::Console console(*engine, transcript.stream());
-  render::WindowOptions options;
-  options.width = int(screen.x);
-  options.height = int(screen.y);
-  options.msaa = 0;
-  options.maxFps = 0;
-  options.frames = 10;
-  options.fixedDelta = 0.02;
+  render::WindowOptions options = TestWindow(int(screen.x), int(screen.y), 10);
   options.inspector = source;
   ASSERT_EQ(render::RunWindow(*engine, console, transcript, options), 0);
   engine->RemoveHook(&person);
