@@ -41,8 +41,13 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
 out vec3 vFromEye;
 out vec3 vLight;
-out vec3 vSpecular;
 out vec2 vUv;
+#ifdef UNTEXTURED
+// The colour is the same over the whole mesh: light and highlight are mixed into one colour here.
+uniform vec4 uColor;
+#else
+out float vSpecular;  // of the sun's colour
+#endif
 #ifdef TERRAIN
 // The first layer covers the lowest ground, each later one higher ground, and steep slopes take
 // the last: the weights of layers 1..3 over the ones below.
@@ -57,9 +62,16 @@ void main() {
   float diffuse = max(dot(n, uToSun), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 toEye = normalize(uEye - world.xyz);
-  float specular = pow(max(dot(n, normalize(toEye + uToSun)), 0.0), 48.0) * 0.18 * diffuse;
+  // pow(h, 48) as h^32 * h^16: squaring costs a vertex less than pow's exp2 and log2.
+  float h = max(dot(n, normalize(toEye + uToSun)), 0.0);
+  float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+  float specular = h16 * h16 * h16 * 0.18 * diffuse;
+#ifdef UNTEXTURED
+  vLight = uColor.rgb * (ambient + uSunColor * diffuse) + uSunColor * specular;
+#else
   vLight = ambient + uSunColor * diffuse;
-  vSpecular = uSunColor * specular;
+  vSpecular = specular;
+#endif
   vFromEye = world.xyz - uEye;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
 #ifdef TERRAIN
@@ -76,8 +88,11 @@ void main() {
 const char* kMeshFragment = R"(
 in vec3 vFromEye;
 in vec3 vLight;
-in vec3 vSpecular;
+#ifndef UNTEXTURED
+in float vSpecular;
 in vec2 vUv;
+uniform vec3 uSunColor;
+#endif
 uniform vec4 uColor;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -108,7 +123,11 @@ void main() {
 #else
   vec4 base = uColor * texture(uTex, vUv);
 #endif
-  vec3 color = base.rgb * vLight + vSpecular;
+#ifdef UNTEXTURED
+  vec3 color = vLight;
+#else
+  vec3 color = base.rgb * vLight + uSunColor * vSpecular;
+#endif
   float d2 = dot(vFromEye, vFromEye) * uFogDensity * uFogDensity;
   color = mix(color, uFogColor, 1.0 - exp2(-1.442695 * d2));
   fragColor = vec4(color, base.w);
