@@ -406,13 +406,13 @@ SceneRenderer::Light SceneRenderer::LightOf(const engine::Light* sun) const {
   return light;
 }
 
-SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::Vec2 viewport) {
+SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& components, engine::Vec2 viewport) {
   Stats stats;
   // One walk over the components finds the camera (as ActiveCamera does), the sun and the meshes.
   const engine::Camera* camera = nullptr;
   const engine::Light* sun = nullptr;
   renderers_.clear();
-  for (engine::Component* c : engine.AllComponents()) {
+  for (engine::Component* c : components) {
     if (auto* renderer = dynamic_cast<const engine::MeshRenderer*>(c)) {
       if (renderer->isActiveAndEnabled()) renderers_.push_back(renderer);
     } else if (auto* view = dynamic_cast<const engine::Camera*>(c)) {

@@ -48,8 +48,9 @@ class SceneRenderer {
     int drawn = 0, culled = 0;  // draws, and meshes outside the view
     size_t triangles = 0;
   };
-  // Clears and draws the scene into VIEWPORT pixels; the sky alone when no camera is live.
-  Stats Draw(const engine::Engine& engine, engine::Vec2 viewport);
+  // Clears and draws the scene of COMPONENTS (the engine's, in scene order) into VIEWPORT pixels;
+  // the sky alone when no camera is live.
+  Stats Draw(const std::vector<engine::Component*>& components, engine::Vec2 viewport);
   // Forgets meshes made for the objects of a scene that is going.
   void SceneUnloading();
 
