@@ -175,6 +175,22 @@ std::array<Vec4, 6> FrustumPlanes(const glm::mat4& m) {
   return planes;
 }
 
+// Whether the box LOW..HIGH, placed by MODEL, lies wholly outside one of PLANES.
+bool BoxOutside(const std::array<Vec4, 6>& planes, const glm::mat4& model, Vec3 low, Vec3 high) {
+  Vec3 center = Vec3(model * Vec4((low + high) * 0.5f, 1));
+  Vec3 half = (high - low) * 0.5f;
+  Vec3 axes[3] = {Vec3(model[0]) * half.x, Vec3(model[1]) * half.y, Vec3(model[2]) * half.z};
+  return std::any_of(planes.begin(), planes.end(), [&](const Vec4& p) {
+    Vec3 n(p);
+    float reach = std::abs(glm::dot(n, axes[0])) + std::abs(glm::dot(n, axes[1])) + std::abs(glm::dot(n, axes[2]));
+    return glm::dot(n, center) + p.w < -reach;
+  });
+}
+
+float LargestScale(const glm::mat4& model) {
+  return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+}
+
 }  // namespace
 
 const engine::Camera* ActiveCamera(const engine::Engine& engine) {
@@ -217,36 +233,6 @@ SceneRenderer::~SceneRenderer() {
   if (untexturedProgram_) gl_.DeleteProgram(untexturedProgram_);
   if (terrainProgram_) gl_.DeleteProgram(terrainProgram_);
   if (skyProgram_) gl_.DeleteProgram(skyProgram_);
-}
-
-std::vector<SceneRenderer::TerrainChunk> SceneRenderer::SplitTerrain(MeshData& data, int rows, int columns) {
-  constexpr int kCells = 16;  // a chunk's cells along each side
-  const int cellRows = rows - 1, cellColumns = columns - 1;
-  if (cellRows < 1 || cellColumns < 1 || data.indices.size() != size_t(cellRows) * size_t(cellColumns) * 6) return {};
-  std::vector<uint32_t> ordered;
-  ordered.reserve(data.indices.size());
-  std::vector<TerrainChunk> chunks;
-  for (int r0 = 0; r0 < cellRows; r0 += kCells)
-    for (int c0 = 0; c0 < cellColumns; c0 += kCells) {
-      TerrainChunk chunk;
-      chunk.firstIndex = uint32_t(ordered.size());
-      chunk.boundsMin = Vec3(std::numeric_limits<float>::max());
-      chunk.boundsMax = Vec3(std::numeric_limits<float>::lowest());
-      for (int r = r0; r < std::min(r0 + kCells, cellRows); ++r)
-        for (int c = c0; c < std::min(c0 + kCells, cellColumns); ++c) {
-          size_t cell = (size_t(r) * size_t(cellColumns) + size_t(c)) * 6;
-          for (size_t k = 0; k < 6; ++k) {
-            uint32_t v = data.indices[cell + k];
-            ordered.push_back(v);
-            chunk.boundsMin = glm::min(chunk.boundsMin, data.vertices[v].position);
-            chunk.boundsMax = glm::max(chunk.boundsMax, data.vertices[v].position);
-          }
-        }
-      chunk.indexCount = uint32_t(ordered.size()) - chunk.firstIndex;
-      chunks.push_back(chunk);
-    }
-  data.indices = std::move(ordered);
-  return chunks;
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
@@ -320,6 +306,28 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer&
   return &(builtin_[name] = Upload(data));
 }
 
+void SceneRenderer::TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<Vec4, 6>& planes,
+                                Vec3 eye, float pixelsPerUnitAtOneMetre, float fogDensity,
+                                std::vector<IndexRun>& runs) const {
+  runs.clear();
+  const Vec3 eyeInside = Vec3(glm::inverse(model) * Vec4(eye, 1));
+  const float scale = LargestScale(model);
+  for (const TerrainChunk& chunk : mesh.chunks) {
+    if (BoxOutside(planes, model, chunk.boundsMin, chunk.boundsMax)) continue;
+    // Judged at the chunk's nearest point: there it is largest on the screen and least fogged.
+    Vec3 nearest = Vec3(model * Vec4(glm::clamp(eyeInside, chunk.boundsMin, chunk.boundsMax), 1));
+    float distance = std::max(glm::length(nearest - eye), 1e-3f);
+    float fogged = distance * fogDensity;
+    const TerrainChunk::Level& level =
+        chunk.levels[TerrainLevelFor(chunk, pixelsPerUnitAtOneMetre * scale / distance, std::exp(-fogged * fogged))];
+    if (!runs.empty() && runs.back().first + runs.back().count == level.firstIndex) {
+      runs.back().count += level.indexCount;
+      continue;
+    }
+    runs.push_back({level.firstIndex, level.indexCount});
+  }
+}
+
 const SceneRenderer::GpuMesh* SceneRenderer::CoarseFor(const std::string& name) const {
   auto it = coarse_.find(name);
   return it == coarse_.end() ? nullptr : &it->second;
@@ -377,6 +385,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   ViewSetup view = MakeView(*camera, viewport.x / std::max(viewport.y, 1.0f));
   glm::mat4 viewProj = view.projection * view.view;
 
+  const float fogDensity = 1.6f / std::max(camera->farClip, 1.0f);
   // What each program reads the same way all frame.
   for (GLuint program : {meshProgram_, untexturedProgram_, terrainProgram_}) {
     auto& cache = UniformsOf(program);
@@ -389,7 +398,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     gl_.Uniform3f(u("uGroundAmbient"), light.groundAmbient.x, light.groundAmbient.y, light.groundAmbient.z);
     gl_.Uniform3f(u("uEye"), view.eye.x, view.eye.y, view.eye.z);
     gl_.Uniform3f(u("uFogColor"), light.horizon.x, light.horizon.y, light.horizon.z);
-    gl_.Uniform1f(u("uFogDensity"), 1.6f / std::max(camera->farClip, 1.0f));
+    gl_.Uniform1f(u("uFogDensity"), fogDensity);
   }
   gl_.Uniform1i(Uniform(gl_, terrainProgram_, terrainUniforms_, "uLayerCount"), 0);
   for (int k = 0; k < kMaxTerrainLayers; ++k) {
@@ -420,11 +429,8 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     if (!mesh) continue;
     glm::mat4 model = renderer->transform()->localToWorld();
     Vec3 center = Vec3(model * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
-    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
-    bool outside = std::any_of(planes.begin(), planes.end(),
-                               [&](const Vec4& p) { return glm::dot(Vec3(p), center) + p.w < -radius; });
-    if (outside) {
+    float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * LargestScale(model);
+    if (BoxOutside(planes, model, mesh->boundsMin, mesh->boundsMax)) {
       ++stats.culled;
       continue;
     }
@@ -503,25 +509,8 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
       draw(sub.firstIndex, sub.indexCount);
       return;
     }
-    // A terrain: only the chunks in view, neighbours in the index order drawn together.
-    float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
-                            glm::length(Vec3(item.model[2]))});
-    uint32_t runFirst = 0, runCount = 0;
-    for (const TerrainChunk& chunk : item.mesh->chunks) {
-      Vec3 center = Vec3(item.model * Vec4((chunk.boundsMin + chunk.boundsMax) * 0.5f, 1));
-      float radius = glm::length(chunk.boundsMax - chunk.boundsMin) * 0.5f * scale;
-      bool outside = std::any_of(planes.begin(), planes.end(),
-                                 [&](const Vec4& p) { return glm::dot(Vec3(p), center) + p.w < -radius; });
-      if (outside) continue;
-      if (runCount > 0 && runFirst + runCount == chunk.firstIndex) {
-        runCount += chunk.indexCount;
-        continue;
-      }
-      if (runCount > 0) draw(runFirst, runCount);
-      runFirst = chunk.firstIndex;
-      runCount = chunk.indexCount;
-    }
-    if (runCount > 0) draw(runFirst, runCount);
+    TerrainRuns(*item.mesh, item.model, planes, view.eye, pixelsPerUnitAtOneMetre, fogDensity, terrainRuns_);
+    for (const IndexRun& run : terrainRuns_) draw(run.first, run.count);
   };
 
   gl_.Enable(GL_DEPTH_TEST);

@@ -1,6 +1,7 @@
 // Draws the 3D view of the active camera: the built-in meshes of every visible MeshRenderer with
 // their materials, lit by the first Light (sun), hemispheric ambient and fog, under a sky.
 #pragma once
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_lod.h"
+#include "platform/render/terrain_lod.h"
 #include "platform/render/textures.h"
 
 namespace render {
@@ -54,11 +56,6 @@ class SceneRenderer {
   void SceneUnloading();
 
  private:
-  // A square patch of a terrain's cells, culled on its own.
-  struct TerrainChunk {
-    uint32_t firstIndex = 0, indexCount = 0;
-    engine::Vec3 boundsMin, boundsMax;
-  };
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<Submesh> submeshes;
@@ -69,9 +66,14 @@ class SceneRenderer {
   struct Light {
     engine::Vec3 toSun, sunColor, zenith, horizon, ground, skyAmbient, groundAmbient;
   };
-  // Orders a terrain's indices chunk by chunk (ROWS x COLUMNS samples); no chunks for a mesh
-  // that is not a whole height field.
-  static std::vector<TerrainChunk> SplitTerrain(MeshData& data, int rows, int columns);
+  // A stretch of a mesh's index buffer drawn in one call.
+  struct IndexRun {
+    uint32_t first = 0, count = 0;
+  };
+  // Into RUNS: the chunks of terrain MESH (placed by MODEL) that are in view, each at the level
+  // its distance allows, neighbours in the index buffer joined.
+  void TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<engine::Vec4, 6>& planes,
+                   engine::Vec3 eye, float pixelsPerUnitAtOneMetre, float fogDensity, std::vector<IndexRun>& runs) const;
   GpuMesh Upload(const MeshData& data);
   void Free(GpuMesh& mesh);
   const GpuMesh* MeshFor(const engine::MeshRenderer& renderer);
@@ -91,6 +93,7 @@ class SceneRenderer {
   std::map<const engine::GameObject*, GpuMesh> terrains_;
   std::set<std::string> unknown_;  // mesh names already reported
   std::vector<const engine::MeshRenderer*> renderers_;  // this frame's visible ones, kept for its memory
+  std::vector<IndexRun> terrainRuns_;                   // one terrain's, kept for its memory
 };
 
 }  // namespace render
