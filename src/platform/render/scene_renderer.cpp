@@ -228,6 +228,7 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [name, mesh] : builtin_) Free(mesh);
   for (auto& [name, mesh] : coarse_) Free(mesh);
   for (auto& [object, mesh] : terrains_) Free(mesh);
+  for (auto& [key, cut] : cuts_) Free(cut.mesh);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
   if (meshProgram_) gl_.DeleteProgram(meshProgram_);
   if (untexturedProgram_) gl_.DeleteProgram(untexturedProgram_);
@@ -240,25 +241,34 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
   m.submeshes = data.submeshes;
   m.boundsMin = data.boundsMin;
   m.boundsMax = data.boundsMax;
-  gl_.GenVertexArrays(1, &m.vao);
   gl_.GenBuffers(1, &m.vbo);
   gl_.GenBuffers(1, &m.ibo);
-  gl_.BindVertexArray(m.vao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
   gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
                  GL_STATIC_DRAW);
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
                  GL_STATIC_DRAW);
+  m.vao = VertexArray(m.vbo, m.ibo);
+  return m;
+}
+
+GLuint SceneRenderer::VertexArray(GLuint vbo, GLuint ibo) {
+  GLuint vao = 0;
+  gl_.GenVertexArrays(1, &vao);
+  gl_.BindVertexArray(vao);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
   for (GLuint i = 0; i < 3; ++i) gl_.EnableVertexAttribArray(i);
   gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
   gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
   gl_.BindVertexArray(0);
-  return m;
+  return vao;
 }
 
 void SceneRenderer::Free(GpuMesh& m) {
+  // A cut's vertices are its source's: its vbo stays 0.
   if (m.vbo) gl_.DeleteBuffers(1, &m.vbo);
   if (m.ibo) gl_.DeleteBuffers(1, &m.ibo);
   if (m.vao) gl_.DeleteVertexArrays(1, &m.vao);
@@ -268,6 +278,8 @@ void SceneRenderer::Free(GpuMesh& m) {
 void SceneRenderer::SceneUnloading() {
   for (auto& [object, mesh] : terrains_) Free(mesh);
   terrains_.clear();
+  for (auto& [key, cut] : cuts_) Free(cut.mesh);
+  cuts_.clear();
 
 }
 
@@ -289,6 +301,8 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer&
       BuildMesh("plane", data);  // no physics terrain: flat ground
     }
     GpuMesh& mesh = terrains_[object] = Upload(data);
+    mesh.groundModel = renderer.transform()->localToWorld();
+    if (!chunks.empty()) mesh.ground = GroundCover(data, shape.rows, shape.columns, chunks, mesh.groundModel);
     mesh.chunks = std::move(chunks);
     mesh.fingerprint = fingerprint;
     return &mesh;
@@ -302,8 +316,72 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer&
     return nullptr;
   }
   constexpr size_t kCoarseAbove = 300;  // triangles
-  if (data.indices.size() / 3 > kCoarseAbove) coarse_[name] = Upload(SimplifiedMesh(data, 5));
-  return &(builtin_[name] = Upload(data));
+  // Below this, a mesh's buried part is not worth a draw of its own.
+  constexpr size_t kCutAbove = 100;  // triangles
+  auto keep = [](GpuMesh& mesh, const MeshData& from) {
+    if (from.indices.size() / 3 <= kCutAbove) return;
+    for (const Vertex& v : from.vertices) mesh.positions.push_back(v.position);
+    mesh.indices = from.indices;
+  };
+  if (data.indices.size() / 3 > kCoarseAbove) {
+    MeshData coarse = SimplifiedMesh(data, 5);
+    keep(coarse_[name] = Upload(coarse), coarse);
+  }
+  GpuMesh& mesh = builtin_[name] = Upload(data);
+  keep(mesh, data);
+  return &mesh;
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::HidingGround(const engine::Camera& camera, const ViewSetup& view,
+                                                          float aspect) {
+  // How far the near plane's corners lie from the eye.
+  float nearClip = std::max(camera.nearClip, 0.01f);
+  float halfHeight = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+  float reach = nearClip * std::sqrt(1 + halfHeight * halfHeight * (1 + aspect * aspect));
+  for (const engine::MeshRenderer* renderer : renderers_) {
+    if (renderer->mesh != "terrain") continue;
+    const GpuMesh* terrain = MeshFor(*renderer);
+    if (terrain && !terrain->ground.empty() && terrain->groundModel == renderer->transform()->localToWorld() &&
+        terrain->ground.HidesFrom(view.eye, reach))
+      return terrain;
+    return nullptr;  // the first terrain only
+  }
+  return nullptr;
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::WithoutBuried(const engine::MeshRenderer& renderer, const GpuMesh* mesh,
+                                                           const glm::mat4& model, const GpuMesh& groundMesh) {
+  if (mesh->indices.empty()) return mesh;
+  BuriedCut& cut = cuts_[{&renderer, mesh}];
+  if (cut.made && cut.model == model && cut.ground == groundMesh.fingerprint) return &cut.mesh;
+  if (cut.model != model || cut.made) {
+    // Moved (or new): wait until it stands still.
+    Free(cut.mesh);
+    cut.made = false;
+    cut.model = model;
+    cut.ground = 0;
+    return mesh;
+  }
+  if (cut.ground == groundMesh.fingerprint) return mesh;  // cut before, and not worth it
+  cut.ground = groundMesh.fingerprint;
+  std::vector<uint32_t> kept;
+  std::vector<Submesh> submeshes;
+  for (const Submesh& sub : mesh->submeshes) {
+    std::vector<uint32_t> part = groundMesh.ground.Unburied(mesh->positions, mesh->indices, sub, model);
+    submeshes.push_back({uint32_t(kept.size()), uint32_t(part.size())});
+    kept.insert(kept.end(), part.begin(), part.end());
+  }
+  // An eighth buried at least, or the draw stays the shared mesh's.
+  if (kept.size() * 8 > mesh->indices.size() * 7) return mesh;
+  cut.mesh.submeshes = std::move(submeshes);
+  cut.mesh.boundsMin = mesh->boundsMin;
+  cut.mesh.boundsMax = mesh->boundsMax;
+  gl_.GenBuffers(1, &cut.mesh.ibo);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.mesh.ibo);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kept.size() * sizeof(uint32_t)), kept.data(), GL_STATIC_DRAW);
+  cut.mesh.vao = VertexArray(mesh->vbo, cut.mesh.ibo);
+  cut.made = true;
+  return &cut.mesh;
 }
 
 void SceneRenderer::TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<Vec4, 6>& planes,
@@ -424,6 +502,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   // Pixels a metre across covers one metre from the eye.
   float pixelsPerUnitAtOneMetre =
       viewport.y / (2 * std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f));
+  const GpuMesh* ground = HidingGround(*camera, view, viewport.x / std::max(viewport.y, 1.0f));
   for (const engine::MeshRenderer* renderer : renderers_) {
     const GpuMesh* mesh = MeshFor(*renderer);
     if (!mesh) continue;
@@ -438,6 +517,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     // Far and small on the screen: the coarse copy looks the same there.
     if (radius * pixelsPerUnitAtOneMetre < kCoarseBelowPixels * distance)
       if (const GpuMesh* coarse = CoarseFor(renderer->mesh)) mesh = coarse;
+    if (ground) mesh = WithoutBuried(*renderer, mesh, model, *ground);
     const engine::Terrain* layers = nullptr;
     if (renderer->mesh == "terrain") {
       layers = renderer->gameObject()->GetComponent<engine::Terrain>();

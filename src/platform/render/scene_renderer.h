@@ -11,6 +11,7 @@
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
 #include "platform/render/mesh.h"
+#include "platform/render/ground_cover.h"
 #include "platform/render/mesh_lod.h"
 #include "platform/render/terrain_lod.h"
 #include "platform/render/textures.h"
@@ -62,6 +63,20 @@ class SceneRenderer {
     std::vector<TerrainChunk> chunks;  // a terrain's indices, chunk after chunk
     engine::Vec3 boundsMin, boundsMax;
     uint64_t fingerprint = 0;  // of the terrain it was made from
+    // A terrain's surface, for what it hides, as placed by GROUND_MODEL.
+    GroundCover ground;
+    glm::mat4 groundModel{0};
+    // A mesh big enough to be worth cutting its buried triangles from: its data on the CPU.
+    std::vector<engine::Vec3> positions;
+    std::vector<uint32_t> indices;
+  };
+  // A mesh of one renderer without what the ground hides: its own index buffer over the
+  // source's vertices (so only the vertex array and index buffer are its own).
+  struct BuriedCut {
+    glm::mat4 model{0};       // the renderer's placing it was made for, or last seen at
+    uint64_t ground = 0;      // the terrain it was cut against
+    bool made = false;        // false: not cut yet, or not worth cutting
+    GpuMesh mesh;
   };
   struct Light {
     engine::Vec3 toSun, sunColor, zenith, horizon, ground, skyAmbient, groundAmbient;
@@ -75,6 +90,15 @@ class SceneRenderer {
   void TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<engine::Vec4, 6>& planes,
                    engine::Vec3 eye, float pixelsPerUnitAtOneMetre, float fogDensity, std::vector<IndexRun>& runs) const;
   GpuMesh Upload(const MeshData& data);
+  // A vertex array over VBO's vertices and IBO's indices.
+  GLuint VertexArray(GLuint vbo, GLuint ibo);
+  // MESH, as RENDERER places it by MODEL, without the triangles GROUND hides (the ground of
+  // terrain GROUND_MESH); MESH itself until the renderer has stood still a frame, or when too
+  // little is buried.
+  const GpuMesh* WithoutBuried(const engine::MeshRenderer& renderer, const GpuMesh* mesh, const glm::mat4& model,
+                               const GpuMesh& groundMesh);
+  // The terrain whose ground hides what is under it from the eye this frame, or null.
+  const GpuMesh* HidingGround(const engine::Camera& camera, const ViewSetup& view, float aspect);
   void Free(GpuMesh& mesh);
   const GpuMesh* MeshFor(const engine::MeshRenderer& renderer);
   // The coarse copy of a built-in mesh MeshFor has made, or null when it has few triangles anyway.
@@ -91,6 +115,7 @@ class SceneRenderer {
   std::map<std::string, GLint> meshUniforms_, untexturedUniforms_, terrainUniforms_, skyUniforms_;
   std::map<std::string, GpuMesh> builtin_, coarse_;
   std::map<const engine::GameObject*, GpuMesh> terrains_;
+  std::map<std::pair<const engine::MeshRenderer*, const GpuMesh*>, BuriedCut> cuts_;
   std::set<std::string> unknown_;  // mesh names already reported
   std::vector<const engine::MeshRenderer*> renderers_;  // this frame's visible ones, kept for its memory
   std::vector<IndexRun> terrainRuns_;                   // one terrain's, kept for its memory
