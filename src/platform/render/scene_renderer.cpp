@@ -166,6 +166,14 @@ GLint Uniform(const Gl& gl, GLuint program, std::map<std::string, GLint>& cache,
   return cache[name] = gl.GetUniformLocation(program, name.c_str());
 }
 
+// Calls UPLOAD with VALUE when it differs from what LAST holds, and keeps it there.
+template <class T, class Upload>
+void SetOnChange(T& last, const T& value, Upload upload) {
+  if (last == value) return;
+  last = value;
+  upload(value);
+}
+
 // The six planes of the view volume, pointing inwards (a, b, c, d).
 std::array<Vec4, 6> FrustumPlanes(const glm::mat4& m) {
   auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
@@ -222,6 +230,33 @@ SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures) : gl_(gl), te
   terrainProgram_ = BuildMeshProgram(gl_, "terrain");
   skyProgram_ = BuildProgram(gl_, "sky", kSkyVertex, kSkyFragment);
   gl_.GenVertexArrays(1, &skyVao_);
+  mesh_.id = meshProgram_;
+  untextured_.id = untexturedProgram_;
+  terrain_.id = terrainProgram_;
+  for (MeshProgram* program : {&mesh_, &untextured_, &terrain_}) program->Find(gl_);
+}
+
+void SceneRenderer::MeshProgram::Find(const Gl& gl) {
+  if (!id) return;
+  auto at = [&](const char* name) { return gl.GetUniformLocation(id, name); };
+  viewProj = at("uViewProj");
+  model = at("uModel");
+  normalMatrix = at("uNormalMatrix");
+  uvTransform = at("uUvTransform");
+  color = at("uColor");
+  toSun = at("uToSun");
+  sunColor = at("uSunColor");
+  skyAmbient = at("uSkyAmbient");
+  groundAmbient = at("uGroundAmbient");
+  eye = at("uEye");
+  fogColor = at("uFogColor");
+  fogDensity = at("uFogDensity");
+  texture = at("uTex");
+  layerCount = at("uLayerCount");
+  layerHeights = at("uLayerHeights");
+  layerTiles01 = at("uLayerTiles01");
+  layerTiles23 = at("uLayerTiles23");
+  for (int k = 0; k < 4; ++k) layers[k] = at(("uLayer" + std::to_string(k)).c_str());
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -246,19 +281,17 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
   gl_.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
   gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
                  GL_STATIC_DRAW);
-  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
-  m.vao = VertexArray(m.vbo, m.ibo);
+  m.vao = VertexArray(m.vbo, m.ibo, data.indices);
   return m;
 }
 
-GLuint SceneRenderer::VertexArray(GLuint vbo, GLuint ibo) {
+GLuint SceneRenderer::VertexArray(GLuint vbo, GLuint ibo, const std::vector<uint32_t>& indices) {
   GLuint vao = 0;
   gl_.GenVertexArrays(1, &vao);
-  gl_.BindVertexArray(vao);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
+  gl_.BindVertexArray(vao);  // first: the index buffer's binding belongs to the vertex array
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
   for (GLuint i = 0; i < 3; ++i) gl_.EnableVertexAttribArray(i);
   gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
   gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
@@ -377,9 +410,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::WithoutBuried(const engine::MeshRen
   cut.mesh.boundsMin = mesh->boundsMin;
   cut.mesh.boundsMax = mesh->boundsMax;
   gl_.GenBuffers(1, &cut.mesh.ibo);
-  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.mesh.ibo);
-  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kept.size() * sizeof(uint32_t)), kept.data(), GL_STATIC_DRAW);
-  cut.mesh.vao = VertexArray(mesh->vbo, cut.mesh.ibo);
+  cut.mesh.vao = VertexArray(mesh->vbo, cut.mesh.ibo, kept);
   cut.made = true;
   return &cut.mesh;
 }
@@ -411,8 +442,8 @@ const SceneRenderer::GpuMesh* SceneRenderer::CoarseFor(const std::string& name) 
   return it == coarse_.end() ? nullptr : &it->second;
 }
 
-std::map<std::string, GLint>& SceneRenderer::UniformsOf(GLuint program) {
-  return program == meshProgram_ ? meshUniforms_ : program == untexturedProgram_ ? untexturedUniforms_ : terrainUniforms_;
+SceneRenderer::MeshProgram& SceneRenderer::ProgramOf(GLuint id) {
+  return id == meshProgram_ ? mesh_ : id == untexturedProgram_ ? untextured_ : terrain_;
 }
 
 SceneRenderer::Light SceneRenderer::LightOf(const engine::Light* sun) const {
@@ -465,26 +496,25 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
 
   const float fogDensity = 1.6f / std::max(camera->farClip, 1.0f);
   // What each program reads the same way all frame.
-  for (GLuint program : {meshProgram_, untexturedProgram_, terrainProgram_}) {
-    auto& cache = UniformsOf(program);
-    auto u = [&](const char* n) { return Uniform(gl_, program, cache, n); };
-    gl_.UseProgram(program);
-    gl_.UniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl_.Uniform3f(u("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
-    gl_.Uniform3f(u("uSunColor"), light.sunColor.x, light.sunColor.y, light.sunColor.z);
-    gl_.Uniform3f(u("uSkyAmbient"), light.skyAmbient.x, light.skyAmbient.y, light.skyAmbient.z);
-    gl_.Uniform3f(u("uGroundAmbient"), light.groundAmbient.x, light.groundAmbient.y, light.groundAmbient.z);
-    gl_.Uniform3f(u("uEye"), view.eye.x, view.eye.y, view.eye.z);
-    gl_.Uniform3f(u("uFogColor"), light.horizon.x, light.horizon.y, light.horizon.z);
-    gl_.Uniform1f(u("uFogDensity"), fogDensity);
+  for (MeshProgram* program : {&mesh_, &untextured_, &terrain_}) {
+    gl_.UseProgram(program->id);
+    program->Forget();
+    gl_.UniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl_.Uniform3f(program->toSun, light.toSun.x, light.toSun.y, light.toSun.z);
+    gl_.Uniform3f(program->sunColor, light.sunColor.x, light.sunColor.y, light.sunColor.z);
+    gl_.Uniform3f(program->skyAmbient, light.skyAmbient.x, light.skyAmbient.y, light.skyAmbient.z);
+    gl_.Uniform3f(program->groundAmbient, light.groundAmbient.x, light.groundAmbient.y, light.groundAmbient.z);
+    gl_.Uniform3f(program->eye, view.eye.x, view.eye.y, view.eye.z);
+    gl_.Uniform3f(program->fogColor, light.horizon.x, light.horizon.y, light.horizon.z);
+    gl_.Uniform1f(program->fogDensity, fogDensity);
   }
-  gl_.Uniform1i(Uniform(gl_, terrainProgram_, terrainUniforms_, "uLayerCount"), 0);
+  gl_.Uniform1i(terrain_.layerCount, 0);
   for (int k = 0; k < kMaxTerrainLayers; ++k) {
-    gl_.Uniform1i(Uniform(gl_, terrainProgram_, terrainUniforms_, ("uLayer" + std::to_string(k)).c_str()), 1 + k);
+    gl_.Uniform1i(terrain_.layers[k], 1 + k);
     gl_.BindSampler(GLuint(1 + k), textures_.repeatSampler());
   }
   gl_.UseProgram(meshProgram_);
-  gl_.Uniform1i(Uniform(gl_, meshProgram_, meshUniforms_, "uTex"), 0);
+  gl_.Uniform1i(mesh_.texture, 0);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindSampler(0, textures_.repeatSampler());
 
@@ -533,14 +563,12 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
   std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
-  GLuint current = meshProgram_;
+  GLuint current = meshProgram_, boundTexture = 0, boundVao = 0;
   auto use = [&](GLuint program) {
     if (program != current) gl_.UseProgram(program);
     current = program;
   };
-  auto u = [&](const char* n) {
-    return Uniform(gl_, current, UniformsOf(current), n);
-  };
+
   // The layers' textures on units 1 and up; untextured layers draw white.
   auto bindLayers = [&](const Item& item) {
     const auto& layers = item.layers->terrainData.terrainLayers;
@@ -557,27 +585,33 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     gl_.ActiveTexture(GL_TEXTURE0);
     float low = (item.model * Vec4(item.mesh->boundsMin, 1)).y;
     float high = (item.model * Vec4(item.mesh->boundsMax, 1)).y;
-    gl_.Uniform1i(u("uLayerCount"), count);
-    gl_.Uniform4f(u("uLayerTiles01"), tiles[0], tiles[1], tiles[2], tiles[3]);
-    gl_.Uniform4f(u("uLayerTiles23"), tiles[4], tiles[5], tiles[6], tiles[7]);
-    gl_.Uniform2f(u("uLayerHeights"), std::min(low, high), std::max(low, high));
-    gl_.Uniform4f(u("uColor"), 1, 1, 1, item.material->color.w);
+    gl_.Uniform1i(terrain_.layerCount, count);
+    gl_.Uniform4f(terrain_.layerTiles01, tiles[0], tiles[1], tiles[2], tiles[3]);
+    gl_.Uniform4f(terrain_.layerTiles23, tiles[4], tiles[5], tiles[6], tiles[7]);
+    gl_.Uniform2f(terrain_.layerHeights, std::min(low, high), std::max(low, high));
+    terrain_.lastColor = Vec4(-1);
+    gl_.Uniform4f(terrain_.color, 1, 1, 1, item.material->color.w);
   };
   auto drawItem = [&](const Item& item) {
     const engine::Material& m = *item.material;
     const Texture* tex = item.layers ? nullptr : textures_.Get(m.texture);
     use(item.layers ? terrainProgram_ : tex ? meshProgram_ : untexturedProgram_);
+    MeshProgram& program = ProgramOf(current);
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    gl_.UniformMatrix4fv(u("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
-    gl_.UniformMatrix3fv(u("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    gl_.Uniform4f(u("uUvTransform"), m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+    gl_.UniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    gl_.UniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    SetOnChange(program.lastUvTransform, Vec4(m.tiling, m.offset), [&](const Vec4& v) {
+      gl_.Uniform4f(program.uvTransform, v.x, v.y, v.z, v.w);
+    });
     if (item.layers) {
       bindLayers(item);
     } else {
-      gl_.Uniform4f(u("uColor"), m.color.x, m.color.y, m.color.z, m.color.w);
-      if (tex) gl_.BindTexture(GL_TEXTURE_2D, tex->id);
+      SetOnChange(program.lastColor, m.color, [&](const Vec4& v) { gl_.Uniform4f(program.color, v.x, v.y, v.z, v.w); });
+      if (tex && tex->id != boundTexture) gl_.BindTexture(GL_TEXTURE_2D, tex->id);
+      if (tex) boundTexture = tex->id;
     }
-    gl_.BindVertexArray(item.mesh->vao);
+    if (item.mesh->vao != boundVao) gl_.BindVertexArray(item.mesh->vao);
+    boundVao = item.mesh->vao;
     auto draw = [&](uint32_t first, uint32_t count) {
       gl_.DrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)));
@@ -623,6 +657,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
   gl_.BindVertexArray(skyVao_);
   gl_.DrawArrays(GL_TRIANGLES, 0, 3);
   current = skyProgram_;
+  boundVao = skyVao_;
 
   gl_.Enable(GL_CULL_FACE);
   gl_.Enable(GL_BLEND);

@@ -90,8 +90,8 @@ class SceneRenderer {
   void TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<engine::Vec4, 6>& planes,
                    engine::Vec3 eye, float pixelsPerUnitAtOneMetre, float fogDensity, std::vector<IndexRun>& runs) const;
   GpuMesh Upload(const MeshData& data);
-  // A vertex array over VBO's vertices and IBO's indices.
-  GLuint VertexArray(GLuint vbo, GLuint ibo);
+  // A vertex array over VBO's vertices and IBO, which takes INDICES.
+  GLuint VertexArray(GLuint vbo, GLuint ibo, const std::vector<uint32_t>& indices);
   // MESH, as RENDERER places it by MODEL, without the triangles GROUND hides (the ground of
   // terrain GROUND_MESH); MESH itself until the renderer has stood still a frame, or when too
   // little is buried.
@@ -106,13 +106,26 @@ class SceneRenderer {
   // SUN: the first visible, enabled Light, or null.
   Light LightOf(const engine::Light* sun) const;
 
+  // A mesh or terrain program's uniform locations, looked up once, and the per-draw values it was
+  // last given, so a draw uploads only what differs from the draw before.
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, model = -1, normalMatrix = -1, uvTransform = -1, color = -1;
+    GLint toSun = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, eye = -1, fogColor = -1, fogDensity = -1;
+    GLint texture = -1, layerCount = -1, layerHeights = -1, layerTiles01 = -1, layerTiles23 = -1;
+    GLint layers[4] = {-1, -1, -1, -1};
+    engine::Vec4 lastUvTransform{0}, lastColor{-1};  // values no material has before the first draw
+    void Find(const Gl& gl);
+    void Forget() { lastUvTransform = engine::Vec4(0), lastColor = engine::Vec4(-1); }
+  };
+  MeshProgram& ProgramOf(GLuint id);
+
   const Gl& gl_;
   TextureCache& textures_;
-  // The uniform locations of a mesh or terrain program.
-  std::map<std::string, GLint>& UniformsOf(GLuint program);
 
+  MeshProgram mesh_, untextured_, terrain_;
   GLuint meshProgram_ = 0, untexturedProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
-  std::map<std::string, GLint> meshUniforms_, untexturedUniforms_, terrainUniforms_, skyUniforms_;
+  std::map<std::string, GLint> skyUniforms_;
   std::map<std::string, GpuMesh> builtin_, coarse_;
   std::map<const engine::GameObject*, GpuMesh> terrains_;
   std::map<std::pair<const engine::MeshRenderer*, const GpuMesh*>, BuriedCut> cuts_;
