@@ -623,8 +623,18 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
       draw(sub.firstIndex, sub.indexCount);
       return;
     }
+    // A terrain: its chunks in view, at their levels, in one call.
     TerrainRuns(*item.mesh, item.model, planes, view.eye, pixelsPerUnitAtOneMetre, fogDensity, terrainRuns_);
-    for (const IndexRun& run : terrainRuns_) draw(run.first, run.count);
+    if (terrainRuns_.empty()) return;
+    runCounts_.clear();
+    runOffsets_.clear();
+    for (const IndexRun& run : terrainRuns_) {
+      runCounts_.push_back(GLsizei(run.count));
+      runOffsets_.push_back(reinterpret_cast<const void*>(uintptr_t(run.first) * sizeof(uint32_t)));
+      stats.triangles += run.count / 3;
+    }
+    gl_.MultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(), GLsizei(runCounts_.size()));
+    ++stats.drawn;
   };
 
   gl_.Enable(GL_DEPTH_TEST);

@@ -132,6 +132,8 @@ class SceneRenderer {
   std::set<std::string> unknown_;  // mesh names already reported
   std::vector<const engine::MeshRenderer*> renderers_;  // this frame's visible ones, kept for its memory
   std::vector<IndexRun> terrainRuns_;                   // one terrain's, kept for its memory
+  std::vector<GLsizei> runCounts_;                      // and the same as MultiDrawElements takes them
+  std::vector<const void*> runOffsets_;
 };
 
 }  // namespace render
