@@ -351,18 +351,36 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer&
   constexpr size_t kCoarseAbove = 300;  // triangles
   // Below this, a mesh's buried part is not worth a draw of its own.
   constexpr size_t kCutAbove = 100;  // triangles
-  auto keep = [](GpuMesh& mesh, const MeshData& from) {
-    if (from.indices.size() / 3 <= kCutAbove) return;
-    for (const Vertex& v : from.vertices) mesh.positions.push_back(v.position);
+  auto upload = [&](MeshData& from) {
+    if (from.indices.size() / 3 <= kCutAbove) return Upload(from);
+    std::vector<Vec3> positions;
+    for (const Vertex& v : from.vertices) positions.push_back(v.position);
+    FacingGroups facing = GroupByFacing(positions, from.indices, from.submeshes);
+    GpuMesh mesh = Upload(from);
+    mesh.positions = std::move(positions);
     mesh.indices = from.indices;
+    mesh.facing = std::move(facing);
+    return mesh;
   };
   if (data.indices.size() / 3 > kCoarseAbove) {
     MeshData coarse = SimplifiedMesh(data, 5);
-    keep(coarse_[name] = Upload(coarse), coarse);
+    coarse_[name] = upload(coarse);
   }
-  GpuMesh& mesh = builtin_[name] = Upload(data);
-  keep(mesh, data);
-  return &mesh;
+  return &(builtin_[name] = upload(data));
+}
+
+void SceneRenderer::FacingRuns(const GpuMesh& mesh, size_t sub, const glm::mat4& model, Vec3 eye,
+                               std::vector<IndexRun>& runs) {
+  runs.clear();
+  const FacingGroups& facing = mesh.facing;
+  const Vec3 eyeInside = Vec3(glm::inverse(model) * Vec4(eye, 1));
+  const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+  for (uint32_t g = facing.firstGroupOf[sub]; g < facing.firstGroupOf[sub + 1]; ++g) {
+    const FacingGroups::Group& group = facing.groups[g];
+    if (!MayFace(facing, group, eyeInside, mirrored)) continue;
+    if (!runs.empty() && runs.back().first + runs.back().count == group.firstIndex) runs.back().count += group.indexCount;
+    else runs.push_back({group.firstIndex, group.indexCount});
+  }
 }
 
 const SceneRenderer::GpuMesh* SceneRenderer::HidingGround(const engine::Camera& camera, const ViewSetup& view,
@@ -406,6 +424,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::WithoutBuried(const engine::MeshRen
   }
   // An eighth buried at least, or the draw stays the shared mesh's.
   if (kept.size() * 8 > mesh->indices.size() * 7) return mesh;
+  cut.mesh.facing = GroupByFacing(mesh->positions, kept, submeshes);
   cut.mesh.submeshes = std::move(submeshes);
   cut.mesh.boundsMin = mesh->boundsMin;
   cut.mesh.boundsMax = mesh->boundsMax;
@@ -618,14 +637,21 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
       ++stats.drawn;
       stats.triangles += count / 3;
     };
-    if (item.mesh->chunks.empty()) {
+    if (item.mesh->chunks.empty() && item.mesh->facing.empty()) {
       const Submesh& sub = item.mesh->submeshes[item.submesh];
       draw(sub.firstIndex, sub.indexCount);
       return;
     }
-    // A terrain: its chunks in view, at their levels, in one call.
-    TerrainRuns(*item.mesh, item.model, planes, view.eye, pixelsPerUnitAtOneMetre, fogDensity, terrainRuns_);
+    // A terrain: its chunks in view, at their levels; a mesh: its sides that may face the eye.
+    if (!item.mesh->chunks.empty())
+      TerrainRuns(*item.mesh, item.model, planes, view.eye, pixelsPerUnitAtOneMetre, fogDensity, terrainRuns_);
+    else
+      FacingRuns(*item.mesh, item.submesh, item.model, view.eye, terrainRuns_);
     if (terrainRuns_.empty()) return;
+    if (terrainRuns_.size() == 1) {
+      draw(terrainRuns_[0].first, terrainRuns_[0].count);
+      return;
+    }
     runCounts_.clear();
     runOffsets_.clear();
     for (const IndexRun& run : terrainRuns_) {

@@ -11,6 +11,7 @@
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
 #include "platform/render/mesh.h"
+#include "platform/render/facing_groups.h"
 #include "platform/render/ground_cover.h"
 #include "platform/render/mesh_lod.h"
 #include "platform/render/terrain_lod.h"
@@ -66,9 +67,11 @@ class SceneRenderer {
     // A terrain's surface, for what it hides, as placed by GROUND_MODEL.
     GroundCover ground;
     glm::mat4 groundModel{0};
-    // A mesh big enough to be worth cutting its buried triangles from: its data on the CPU.
+    // A mesh big enough to be worth cutting its buried triangles from, and to send only its
+    // triangles that may face the eye: its data on the CPU, and its triangles by side.
     std::vector<engine::Vec3> positions;
     std::vector<uint32_t> indices;
+    FacingGroups facing;
   };
   // A mesh of one renderer without what the ground hides: its own index buffer over the
   // source's vertices (so only the vertex array and index buffer are its own).
@@ -97,6 +100,9 @@ class SceneRenderer {
   // little is buried.
   const GpuMesh* WithoutBuried(const engine::MeshRenderer& renderer, const GpuMesh* mesh, const glm::mat4& model,
                                const GpuMesh& groundMesh);
+  // Into RUNS: the groups of submesh SUB of MESH (placed by MODEL) that may face EYE.
+  static void FacingRuns(const GpuMesh& mesh, size_t sub, const glm::mat4& model, engine::Vec3 eye,
+                         std::vector<IndexRun>& runs);
   // The terrain whose ground hides what is under it from the eye this frame, or null.
   const GpuMesh* HidingGround(const engine::Camera& camera, const ViewSetup& view, float aspect);
   void Free(GpuMesh& mesh);
@@ -131,7 +137,7 @@ class SceneRenderer {
   std::map<std::pair<const engine::MeshRenderer*, const GpuMesh*>, BuriedCut> cuts_;
   std::set<std::string> unknown_;  // mesh names already reported
   std::vector<const engine::MeshRenderer*> renderers_;  // this frame's visible ones, kept for its memory
-  std::vector<IndexRun> terrainRuns_;                   // one terrain's, kept for its memory
+  std::vector<IndexRun> terrainRuns_;                   // one draw's, kept for its memory
   std::vector<GLsizei> runCounts_;                      // and the same as MultiDrawElements takes them
   std::vector<const void*> runOffsets_;
 };
