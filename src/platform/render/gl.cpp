@@ -52,7 +52,8 @@ bool LoadGl(Gl& gl, std::string& missing) {
       (gl.BindVertexArray, "glBindVertexArray")(gl.GenBuffers, "glGenBuffers")(gl.DeleteBuffers, "glDeleteBuffers")
       (gl.BindBuffer, "glBindBuffer")(gl.BufferData, "glBufferData")(gl.BufferSubData, "glBufferSubData")
       (gl.VertexAttribPointer, "glVertexAttribPointer")(gl.EnableVertexAttribArray, "glEnableVertexAttribArray")
-      (gl.DrawElements, "glDrawElements")(gl.DrawArrays, "glDrawArrays");
+      (gl.DrawElements, "glDrawElements")
+      (gl.MultiDrawElements, "glMultiDrawElements")(gl.DrawArrays, "glDrawArrays");
   load(gl.GenFramebuffers, "glGenFramebuffers")(gl.DeleteFramebuffers, "glDeleteFramebuffers")
       (gl.BindFramebuffer, "glBindFramebuffer")(gl.FramebufferRenderbuffer, "glFramebufferRenderbuffer")
       (gl.FramebufferTexture2D, "glFramebufferTexture2D")

@@ -73,6 +73,7 @@ struct Gl {
   PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer = nullptr;
   PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray = nullptr;
   PFNGLDRAWELEMENTSPROC DrawElements = nullptr;
+  PFNGLMULTIDRAWELEMENTSPROC MultiDrawElements = nullptr;
   PFNGLDRAWARRAYSPROC DrawArrays = nullptr;
 
   PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;

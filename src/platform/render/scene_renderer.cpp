@@ -202,6 +202,22 @@ std::array<Vec4, 6> FrustumPlanes(const glm::mat4& m) {
   return planes;
 }
 
+// Whether the box LOW..HIGH, placed by MODEL, lies wholly outside one of PLANES.
+bool BoxOutside(const std::array<Vec4, 6>& planes, const glm::mat4& model, Vec3 low, Vec3 high) {
+  Vec3 center = Vec3(model * Vec4((low + high) * 0.5f, 1));
+  Vec3 half = (high - low) * 0.5f;
+  Vec3 axes[3] = {Vec3(model[0]) * half.x, Vec3(model[1]) * half.y, Vec3(model[2]) * half.z};
+  return std::any_of(planes.begin(), planes.end(), [&](const Vec4& p) {
+    Vec3 n(p);
+    float reach = std::abs(glm::dot(n, axes[0])) + std::abs(glm::dot(n, axes[1])) + std::abs(glm::dot(n, axes[2]));
+    return glm::dot(n, center) + p.w < -reach;
+  });
+}
+
+float LargestScale(const glm::mat4& model) {
+  return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+}
+
 }  // namespace
 
 const engine::Camera* ActiveCamera(const engine::Engine& engine) {
@@ -266,6 +282,7 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [name, mesh] : builtin_) Free(mesh);
   for (auto& [name, mesh] : coarse_) Free(mesh);
   for (auto& [object, mesh] : terrains_) Free(mesh);
+  for (auto& [key, cut] : cuts_) Free(cut.mesh);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
   if (meshProgram_) gl_.DeleteProgram(meshProgram_);
   if (untexturedProgram_) gl_.DeleteProgram(untexturedProgram_);
@@ -273,60 +290,37 @@ SceneRenderer::~SceneRenderer() {
   if (skyProgram_) gl_.DeleteProgram(skyProgram_);
 }
 
-std::vector<SceneRenderer::TerrainChunk> SceneRenderer::SplitTerrain(MeshData& data, int rows, int columns) {
-  constexpr int kCells = 16;  // a chunk's cells along each side
-  const int cellRows = rows - 1, cellColumns = columns - 1;
-  if (cellRows < 1 || cellColumns < 1 || data.indices.size() != size_t(cellRows) * size_t(cellColumns) * 6) return {};
-  std::vector<uint32_t> ordered;
-  ordered.reserve(data.indices.size());
-  std::vector<TerrainChunk> chunks;
-  for (int r0 = 0; r0 < cellRows; r0 += kCells)
-    for (int c0 = 0; c0 < cellColumns; c0 += kCells) {
-      TerrainChunk chunk;
-      chunk.firstIndex = uint32_t(ordered.size());
-      chunk.boundsMin = Vec3(std::numeric_limits<float>::max());
-      chunk.boundsMax = Vec3(std::numeric_limits<float>::lowest());
-      for (int r = r0; r < std::min(r0 + kCells, cellRows); ++r)
-        for (int c = c0; c < std::min(c0 + kCells, cellColumns); ++c) {
-          size_t cell = (size_t(r) * size_t(cellColumns) + size_t(c)) * 6;
-          for (size_t k = 0; k < 6; ++k) {
-            uint32_t v = data.indices[cell + k];
-            ordered.push_back(v);
-            chunk.boundsMin = glm::min(chunk.boundsMin, data.vertices[v].position);
-            chunk.boundsMax = glm::max(chunk.boundsMax, data.vertices[v].position);
-          }
-        }
-      chunk.indexCount = uint32_t(ordered.size()) - chunk.firstIndex;
-      chunks.push_back(chunk);
-    }
-  data.indices = std::move(ordered);
-  return chunks;
-}
-
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
   GpuMesh m;
   m.submeshes = data.submeshes;
   m.boundsMin = data.boundsMin;
   m.boundsMax = data.boundsMax;
-  gl_.GenVertexArrays(1, &m.vao);
   gl_.GenBuffers(1, &m.vbo);
   gl_.GenBuffers(1, &m.ibo);
-  gl_.BindVertexArray(m.vao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
   gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
                  GL_STATIC_DRAW);
-  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
+  m.vao = VertexArray(m.vbo, m.ibo, data.indices);
+  return m;
+}
+
+GLuint SceneRenderer::VertexArray(GLuint vbo, GLuint ibo, const std::vector<uint32_t>& indices) {
+  GLuint vao = 0;
+  gl_.GenVertexArrays(1, &vao);
+  gl_.BindVertexArray(vao);  // first: the index buffer's binding belongs to the vertex array
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
   for (GLuint i = 0; i < 3; ++i) gl_.EnableVertexAttribArray(i);
   gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
   gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
   gl_.BindVertexArray(0);
-  return m;
+  return vao;
 }
 
 void SceneRenderer::Free(GpuMesh& m) {
+  // A cut's vertices are its source's: its vbo stays 0.
   if (m.vbo) gl_.DeleteBuffers(1, &m.vbo);
   if (m.ibo) gl_.DeleteBuffers(1, &m.ibo);
   if (m.vao) gl_.DeleteVertexArrays(1, &m.vao);
@@ -336,6 +330,8 @@ void SceneRenderer::Free(GpuMesh& m) {
 void SceneRenderer::SceneUnloading() {
   for (auto& [object, mesh] : terrains_) Free(mesh);
   terrains_.clear();
+  for (auto& [key, cut] : cuts_) Free(cut.mesh);
+  cuts_.clear();
 
 }
 
@@ -357,6 +353,8 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer&
       BuildMesh("plane", data);  // no physics terrain: flat ground
     }
     GpuMesh& mesh = terrains_[object] = Upload(data);
+    mesh.groundModel = renderer.transform()->localToWorld();
+    if (!chunks.empty()) mesh.ground = GroundCover(data, shape.rows, shape.columns, chunks, mesh.groundModel);
     mesh.chunks = std::move(chunks);
     mesh.fingerprint = fingerprint;
     return &mesh;
@@ -370,8 +368,111 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const engine::MeshRenderer&
     return nullptr;
   }
   constexpr size_t kCoarseAbove = 300;  // triangles
-  if (data.indices.size() / 3 > kCoarseAbove) coarse_[name] = Upload(SimplifiedMesh(data, 5));
-  return &(builtin_[name] = Upload(data));
+  // Below this, a mesh's buried part is not worth a draw of its own.
+  constexpr size_t kCutAbove = 100;  // triangles
+  auto upload = [&](MeshData& from) {
+    if (from.indices.size() / 3 <= kCutAbove) return Upload(from);
+    std::vector<Vec3> positions;
+    for (const Vertex& v : from.vertices) positions.push_back(v.position);
+    FacingGroups facing = GroupByFacing(positions, from.indices, from.submeshes);
+    GpuMesh mesh = Upload(from);
+    mesh.positions = std::move(positions);
+    mesh.indices = from.indices;
+    mesh.facing = std::move(facing);
+    return mesh;
+  };
+  if (data.indices.size() / 3 > kCoarseAbove) {
+    MeshData coarse = SimplifiedMesh(data, 5);
+    coarse_[name] = upload(coarse);
+  }
+  return &(builtin_[name] = upload(data));
+}
+
+void SceneRenderer::FacingRuns(const GpuMesh& mesh, size_t sub, const glm::mat4& model, Vec3 eye,
+                               std::vector<IndexRun>& runs) {
+  runs.clear();
+  const FacingGroups& facing = mesh.facing;
+  const Vec3 eyeInside = Vec3(glm::inverse(model) * Vec4(eye, 1));
+  const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+  for (uint32_t g = facing.firstGroupOf[sub]; g < facing.firstGroupOf[sub + 1]; ++g) {
+    const FacingGroups::Group& group = facing.groups[g];
+    if (!MayFace(facing, group, eyeInside, mirrored)) continue;
+    if (!runs.empty() && runs.back().first + runs.back().count == group.firstIndex) runs.back().count += group.indexCount;
+    else runs.push_back({group.firstIndex, group.indexCount});
+  }
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::HidingGround(const engine::Camera& camera, const ViewSetup& view,
+                                                          float aspect) {
+  // How far the near plane's corners lie from the eye.
+  float nearClip = std::max(camera.nearClip, 0.01f);
+  float halfHeight = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+  float reach = nearClip * std::sqrt(1 + halfHeight * halfHeight * (1 + aspect * aspect));
+  for (const engine::MeshRenderer* renderer : renderers_) {
+    if (renderer->mesh != "terrain") continue;
+    const GpuMesh* terrain = MeshFor(*renderer);
+    if (terrain && !terrain->ground.empty() && terrain->groundModel == renderer->transform()->localToWorld() &&
+        terrain->ground.HidesFrom(view.eye, reach))
+      return terrain;
+    return nullptr;  // the first terrain only
+  }
+  return nullptr;
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::WithoutBuried(const engine::MeshRenderer& renderer, const GpuMesh* mesh,
+                                                           const glm::mat4& model, const GpuMesh& groundMesh) {
+  if (mesh->indices.empty()) return mesh;
+  BuriedCut& cut = cuts_[{&renderer, mesh}];
+  if (cut.made && cut.model == model && cut.ground == groundMesh.fingerprint) return &cut.mesh;
+  if (cut.model != model || cut.made) {
+    // Moved (or new): wait until it stands still.
+    Free(cut.mesh);
+    cut.made = false;
+    cut.model = model;
+    cut.ground = 0;
+    return mesh;
+  }
+  if (cut.ground == groundMesh.fingerprint) return mesh;  // cut before, and not worth it
+  cut.ground = groundMesh.fingerprint;
+  std::vector<uint32_t> kept;
+  std::vector<Submesh> submeshes;
+  for (const Submesh& sub : mesh->submeshes) {
+    std::vector<uint32_t> part = groundMesh.ground.Unburied(mesh->positions, mesh->indices, sub, model);
+    submeshes.push_back({uint32_t(kept.size()), uint32_t(part.size())});
+    kept.insert(kept.end(), part.begin(), part.end());
+  }
+  // An eighth buried at least, or the draw stays the shared mesh's.
+  if (kept.size() * 8 > mesh->indices.size() * 7) return mesh;
+  cut.mesh.facing = GroupByFacing(mesh->positions, kept, submeshes);
+  cut.mesh.submeshes = std::move(submeshes);
+  cut.mesh.boundsMin = mesh->boundsMin;
+  cut.mesh.boundsMax = mesh->boundsMax;
+  gl_.GenBuffers(1, &cut.mesh.ibo);
+  cut.mesh.vao = VertexArray(mesh->vbo, cut.mesh.ibo, kept);
+  cut.made = true;
+  return &cut.mesh;
+}
+
+void SceneRenderer::TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<Vec4, 6>& planes,
+                                Vec3 eye, float pixelsPerUnitAtOneMetre, float fogDensity,
+                                std::vector<IndexRun>& runs) const {
+  runs.clear();
+  const Vec3 eyeInside = Vec3(glm::inverse(model) * Vec4(eye, 1));
+  const float scale = LargestScale(model);
+  for (const TerrainChunk& chunk : mesh.chunks) {
+    if (BoxOutside(planes, model, chunk.boundsMin, chunk.boundsMax)) continue;
+    // Judged at the chunk's nearest point: there it is largest on the screen and least fogged.
+    Vec3 nearest = Vec3(model * Vec4(glm::clamp(eyeInside, chunk.boundsMin, chunk.boundsMax), 1));
+    float distance = std::max(glm::length(nearest - eye), 1e-3f);
+    float fogged = distance * fogDensity;
+    const TerrainChunk::Level& level =
+        chunk.levels[TerrainLevelFor(chunk, pixelsPerUnitAtOneMetre * scale / distance, std::exp(-fogged * fogged))];
+    if (!runs.empty() && runs.back().first + runs.back().count == level.firstIndex) {
+      runs.back().count += level.indexCount;
+      continue;
+    }
+    runs.push_back({level.firstIndex, level.indexCount});
+  }
 }
 
 const SceneRenderer::GpuMesh* SceneRenderer::CoarseFor(const std::string& name) const {
@@ -431,6 +532,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
   ViewSetup view = MakeView(*camera, viewport.x / std::max(viewport.y, 1.0f));
   glm::mat4 viewProj = view.projection * view.view;
 
+  const float fogDensity = 1.6f / std::max(camera->farClip, 1.0f);
   // What each program reads the same way all frame.
   for (MeshProgram* program : {&mesh_, &untextured_, &terrain_}) {
     gl_.UseProgram(program->id);
@@ -442,7 +544,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
     gl_.Uniform3f(program->groundAmbient, light.groundAmbient.x, light.groundAmbient.y, light.groundAmbient.z);
     gl_.Uniform3f(program->eye, view.eye.x, view.eye.y, view.eye.z);
     gl_.Uniform3f(program->fogColor, light.horizon.x, light.horizon.y, light.horizon.z);
-    gl_.Uniform1f(program->fogDensity, 1.6f / std::max(camera->farClip, 1.0f));
+    gl_.Uniform1f(program->fogDensity, fogDensity);
   }
   gl_.Uniform1i(terrain_.layerCount, 0);
   for (int k = 0; k < kMaxTerrainLayers; ++k) {
@@ -468,16 +570,14 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
   // Pixels a metre across covers one metre from the eye.
   float pixelsPerUnitAtOneMetre =
       viewport.y / (2 * std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f));
+  const GpuMesh* ground = HidingGround(*camera, view, viewport.x / std::max(viewport.y, 1.0f));
   for (const engine::MeshRenderer* renderer : renderers_) {
     const GpuMesh* mesh = MeshFor(*renderer);
     if (!mesh) continue;
     glm::mat4 model = renderer->transform()->localToWorld();
     Vec3 center = Vec3(model * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
-    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
-    bool outside = std::any_of(planes.begin(), planes.end(),
-                               [&](const Vec4& p) { return glm::dot(Vec3(p), center) + p.w < -radius; });
-    if (outside) {
+    float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * LargestScale(model);
+    if (BoxOutside(planes, model, mesh->boundsMin, mesh->boundsMax)) {
       ++stats.culled;
       continue;
     }
@@ -485,6 +585,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
     // Far and small on the screen: the coarse copy looks the same there.
     if (radius * pixelsPerUnitAtOneMetre < kCoarseBelowPixels * distance)
       if (const GpuMesh* coarse = CoarseFor(renderer->mesh)) mesh = coarse;
+    if (ground) mesh = WithoutBuried(*renderer, mesh, model, *ground);
     const engine::Terrain* layers = nullptr;
     if (renderer->mesh == "terrain") {
       layers = renderer->gameObject()->GetComponent<engine::Terrain>();
@@ -555,30 +656,30 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
       ++stats.drawn;
       stats.triangles += count / 3;
     };
-    if (item.mesh->chunks.empty()) {
+    if (item.mesh->chunks.empty() && item.mesh->facing.empty()) {
       const Submesh& sub = item.mesh->submeshes[item.submesh];
       draw(sub.firstIndex, sub.indexCount);
       return;
     }
-    // A terrain: only the chunks in view, neighbours in the index order drawn together.
-    float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
-                            glm::length(Vec3(item.model[2]))});
-    uint32_t runFirst = 0, runCount = 0;
-    for (const TerrainChunk& chunk : item.mesh->chunks) {
-      Vec3 center = Vec3(item.model * Vec4((chunk.boundsMin + chunk.boundsMax) * 0.5f, 1));
-      float radius = glm::length(chunk.boundsMax - chunk.boundsMin) * 0.5f * scale;
-      bool outside = std::any_of(planes.begin(), planes.end(),
-                                 [&](const Vec4& p) { return glm::dot(Vec3(p), center) + p.w < -radius; });
-      if (outside) continue;
-      if (runCount > 0 && runFirst + runCount == chunk.firstIndex) {
-        runCount += chunk.indexCount;
-        continue;
-      }
-      if (runCount > 0) draw(runFirst, runCount);
-      runFirst = chunk.firstIndex;
-      runCount = chunk.indexCount;
+    // A terrain: its chunks in view, at their levels; a mesh: its sides that may face the eye.
+    if (!item.mesh->chunks.empty())
+      TerrainRuns(*item.mesh, item.model, planes, view.eye, pixelsPerUnitAtOneMetre, fogDensity, terrainRuns_);
+    else
+      FacingRuns(*item.mesh, item.submesh, item.model, view.eye, terrainRuns_);
+    if (terrainRuns_.empty()) return;
+    if (terrainRuns_.size() == 1) {
+      draw(terrainRuns_[0].first, terrainRuns_[0].count);
+      return;
     }
-    if (runCount > 0) draw(runFirst, runCount);
+    runCounts_.clear();
+    runOffsets_.clear();
+    for (const IndexRun& run : terrainRuns_) {
+      runCounts_.push_back(GLsizei(run.count));
+      runOffsets_.push_back(reinterpret_cast<const void*>(uintptr_t(run.first) * sizeof(uint32_t)));
+      stats.triangles += run.count / 3;
+    }
+    gl_.MultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(), GLsizei(runCounts_.size()));
+    ++stats.drawn;
   };
 
   gl_.Enable(GL_DEPTH_TEST);

@@ -1,6 +1,7 @@
 // Draws the 3D view of the active camera: the built-in meshes of every visible MeshRenderer with
 // their materials, lit by the first Light (sun), hemispheric ambient and fog, under a sky.
 #pragma once
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -10,7 +11,10 @@
 #include "platform/engine/builtin.h"
 #include "platform/engine/engine.h"
 #include "platform/render/mesh.h"
+#include "platform/render/facing_groups.h"
+#include "platform/render/ground_cover.h"
 #include "platform/render/mesh_lod.h"
+#include "platform/render/terrain_lod.h"
 #include "platform/render/textures.h"
 
 namespace render {
@@ -55,25 +59,53 @@ class SceneRenderer {
   void SceneUnloading();
 
  private:
-  // A square patch of a terrain's cells, culled on its own.
-  struct TerrainChunk {
-    uint32_t firstIndex = 0, indexCount = 0;
-    engine::Vec3 boundsMin, boundsMax;
-  };
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<Submesh> submeshes;
     std::vector<TerrainChunk> chunks;  // a terrain's indices, chunk after chunk
     engine::Vec3 boundsMin, boundsMax;
     uint64_t fingerprint = 0;  // of the terrain it was made from
+    // A terrain's surface, for what it hides, as placed by GROUND_MODEL.
+    GroundCover ground;
+    glm::mat4 groundModel{0};
+    // A mesh big enough to be worth cutting its buried triangles from, and to send only its
+    // triangles that may face the eye: its data on the CPU, and its triangles by side.
+    std::vector<engine::Vec3> positions;
+    std::vector<uint32_t> indices;
+    FacingGroups facing;
+  };
+  // A mesh of one renderer without what the ground hides: its own index buffer over the
+  // source's vertices (so only the vertex array and index buffer are its own).
+  struct BuriedCut {
+    glm::mat4 model{0};       // the renderer's placing it was made for, or last seen at
+    uint64_t ground = 0;      // the terrain it was cut against
+    bool made = false;        // false: not cut yet, or not worth cutting
+    GpuMesh mesh;
   };
   struct Light {
     engine::Vec3 toSun, sunColor, zenith, horizon, ground, skyAmbient, groundAmbient;
   };
-  // Orders a terrain's indices chunk by chunk (ROWS x COLUMNS samples); no chunks for a mesh
-  // that is not a whole height field.
-  static std::vector<TerrainChunk> SplitTerrain(MeshData& data, int rows, int columns);
+  // A stretch of a mesh's index buffer drawn in one call.
+  struct IndexRun {
+    uint32_t first = 0, count = 0;
+  };
+  // Into RUNS: the chunks of terrain MESH (placed by MODEL) that are in view, each at the level
+  // its distance allows, neighbours in the index buffer joined.
+  void TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<engine::Vec4, 6>& planes,
+                   engine::Vec3 eye, float pixelsPerUnitAtOneMetre, float fogDensity, std::vector<IndexRun>& runs) const;
   GpuMesh Upload(const MeshData& data);
+  // A vertex array over VBO's vertices and IBO, which takes INDICES.
+  GLuint VertexArray(GLuint vbo, GLuint ibo, const std::vector<uint32_t>& indices);
+  // MESH, as RENDERER places it by MODEL, without the triangles GROUND hides (the ground of
+  // terrain GROUND_MESH); MESH itself until the renderer has stood still a frame, or when too
+  // little is buried.
+  const GpuMesh* WithoutBuried(const engine::MeshRenderer& renderer, const GpuMesh* mesh, const glm::mat4& model,
+                               const GpuMesh& groundMesh);
+  // Into RUNS: the groups of submesh SUB of MESH (placed by MODEL) that may face EYE.
+  static void FacingRuns(const GpuMesh& mesh, size_t sub, const glm::mat4& model, engine::Vec3 eye,
+                         std::vector<IndexRun>& runs);
+  // The terrain whose ground hides what is under it from the eye this frame, or null.
+  const GpuMesh* HidingGround(const engine::Camera& camera, const ViewSetup& view, float aspect);
   void Free(GpuMesh& mesh);
   const GpuMesh* MeshFor(const engine::MeshRenderer& renderer);
   // The coarse copy of a built-in mesh MeshFor has made, or null when it has few triangles anyway.
@@ -103,8 +135,12 @@ class SceneRenderer {
   std::map<std::string, GLint> skyUniforms_;
   std::map<std::string, GpuMesh> builtin_, coarse_;
   std::map<const engine::GameObject*, GpuMesh> terrains_;
+  std::map<std::pair<const engine::MeshRenderer*, const GpuMesh*>, BuriedCut> cuts_;
   std::set<std::string> unknown_;  // mesh names already reported
   std::vector<const engine::MeshRenderer*> renderers_;  // this frame's visible ones, kept for its memory
+  std::vector<IndexRun> terrainRuns_;                   // one draw's, kept for its memory
+  std::vector<GLsizei> runCounts_;                      // and the same as MultiDrawElements takes them
+  std::vector<const void*> runOffsets_;
 };
 
 }  // namespace render
