@@ -435,19 +435,16 @@ const SceneRenderer::GpuMesh* SceneRenderer::WithoutBuried(const engine::MeshRen
 }
 
 void SceneRenderer::TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<Vec4, 6>& planes,
-                                Vec3 eye, float pixelsPerUnitAtOneMetre, float fogDensity,
-                                std::vector<IndexRun>& runs) const {
+                                const TerrainView& world, std::vector<IndexRun>& runs) const {
   runs.clear();
-  const Vec3 eyeInside = Vec3(glm::inverse(model) * Vec4(eye, 1));
-  const float scale = LargestScale(model);
+  const glm::mat4 toLocal = glm::inverse(model);
+  TerrainView view = world;
+  view.eye = Vec3(toLocal * Vec4(world.eye, 1));
+  view.toSun = glm::normalize(glm::mat3(toLocal) * world.toSun);
+  view.scale = LargestScale(model);
   for (const TerrainChunk& chunk : mesh.chunks) {
     if (BoxOutside(planes, model, chunk.boundsMin, chunk.boundsMax)) continue;
-    // Judged at the chunk's nearest point: there it is largest on the screen and least fogged.
-    Vec3 nearest = Vec3(model * Vec4(glm::clamp(eyeInside, chunk.boundsMin, chunk.boundsMax), 1));
-    float distance = std::max(glm::length(nearest - eye), 1e-3f);
-    float fogged = distance * fogDensity;
-    const TerrainChunk::Level& level =
-        chunk.levels[TerrainLevelFor(chunk, pixelsPerUnitAtOneMetre * scale / distance, std::exp(-fogged * fogged))];
+    const TerrainChunk::Level& level = chunk.levels[TerrainLevelFor(chunk, view)];
     if (!runs.empty() && runs.back().first + runs.back().count == level.firstIndex) {
       runs.back().count += level.indexCount;
       continue;
@@ -644,7 +641,8 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
     }
     // A terrain: its chunks in view, at their levels; a mesh: its sides that may face the eye.
     if (!item.mesh->chunks.empty())
-      TerrainRuns(*item.mesh, item.model, planes, view.eye, pixelsPerUnitAtOneMetre, fogDensity, terrainRuns_);
+      TerrainRuns(*item.mesh, item.model, planes, {view.eye, light.toSun, pixelsPerUnitAtOneMetre, fogDensity, 1},
+                  terrainRuns_);
     else
       FacingRuns(*item.mesh, item.submesh, item.model, view.eye, terrainRuns_);
     if (terrainRuns_.empty()) return;
