@@ -575,8 +575,12 @@ SceneRenderer::Stats SceneRenderer::Draw(const engine::Engine& engine, engine::V
       (m->color.w < 0.999f ? transparent : opaque).push_back({mesh, s, m, model, distance, layers});
     }
   }
-  // Opaque meshes front to back, so the depth test spares the pixels hidden behind them.
-  std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+  // Opaque meshes front to back, so the depth test spares the pixels hidden behind them; the
+  // ground after them all, as it lies behind most of what stands on it.
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    bool groundA = !a.mesh->chunks.empty(), groundB = !b.mesh->chunks.empty();
+    return groundA != groundB ? groundB : a.distance < b.distance;
+  });
   std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
   GLuint current = meshProgram_, boundTexture = 0, boundVao = 0;
