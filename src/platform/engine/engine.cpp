@@ -264,14 +264,17 @@ GameObject* Engine::Find(std::string_view name) const {
 
 GameObject* Engine::FindPath(std::string_view path) const { return FindByPath(Roots(), path); }
 
+void Engine::CollectComponents(const GameObject& object, std::vector<Component*>& out) {
+  for (const auto& c : object.components_)
+    if (!c->destroyed_) out.push_back(c.get());
+  for (const auto& child : object.children_) CollectComponents(*child, out);
+}
+
 std::vector<Component*> Engine::AllComponents() const {
+  // Walked several times a frame by the window: a plain recursion, no std::function call per object.
   std::vector<Component*> out;
-  std::function<void(GameObject*)> walk = [&](GameObject* o) {
-    for (const auto& c : o->components_)
-      if (!c->destroyed_) out.push_back(c.get());
-    for (const auto& ch : o->children_) walk(ch.get());
-  };
-  for (GameObject* r : Roots()) walk(r);
+  for (const auto& k : kept_) CollectComponents(*k, out);
+  for (const auto& r : roots_) CollectComponents(*r, out);
   return out;
 }
 

@@ -147,6 +147,8 @@ class Engine {
   struct PendingLoad {
     int index;
   };
+  // Appends the live components of OBJECT and of everything below it, in scene order.
+  static void CollectComponents(const GameObject& object, std::vector<Component*>& out);
   // The components one walk visits, in registration order.
   struct Walk {
     std::vector<Component*> members;

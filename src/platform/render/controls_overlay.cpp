@@ -60,8 +60,9 @@ void SizeControls(const engine::Engine& engine, Vec2 screen) {
     if (auto* controls = dynamic_cast<vehicle::MobileControls*>(c)) controls->screenSize = screen;
 }
 
-void DrawControls(const engine::Engine& engine, QuadBatch& batch, TextPainter& text) {
-  for (engine::Component* component : engine.AllComponents()) {
+void DrawControls(const engine::Engine& engine, const std::vector<engine::Component*>& components, QuadBatch& batch,
+                  TextPainter& text) {
+  for (engine::Component* component : components) {
     auto* controls = dynamic_cast<const vehicle::MobileControls*>(component);
     if (!controls || !controls->isActiveAndEnabled()) continue;
     for (const vehicle::OnScreenControl& c : controls->controls()) {

@@ -9,6 +9,8 @@ namespace render {
 // Tells every on-screen controls model the screen size in pixels (before the frame's updates).
 void SizeControls(const engine::Engine& engine, Vec2 screen);
 
-void DrawControls(const engine::Engine& engine, QuadBatch& batch, TextPainter& text);
+// COMPONENTS: the engine's this frame (Engine::AllComponents).
+void DrawControls(const engine::Engine& engine, const std::vector<engine::Component*>& components, QuadBatch& batch,
+                  TextPainter& text);
 
 }  // namespace render

@@ -103,8 +103,9 @@ class DesktopWindow : public engine::FrameHook {
   void HandleKey(const SDL_KeyboardEvent& key, bool down);
   void RunConsoleLine();
   void ReleaseKeys();
-  void Draw();
-  void UpdateSound();
+  // COMPONENTS: the engine's this frame, walked once for the scene, the controls and the sounds.
+  void Draw(const std::vector<engine::Component*>& components);
+  void UpdateSound(const std::vector<engine::Component*>& components);
   void DrawPadFocus(const std::vector<ui::UiNode>& nodes);
   bool Capture(const std::filesystem::path& file);
   Vec2 FromWindow(int x, int y) const;
@@ -775,8 +776,9 @@ void DesktopWindow::BeforeFrame() {
 void DesktopWindow::AfterUpdate() {
   if (executing_) return;
   double start = Now();
-  Draw();
-  UpdateSound();
+  std::vector<engine::Component*> components = engine_.AllComponents();
+  Draw(components);
+  UpdateSound(components);
   drawSeconds_ += Now() - start;
 }
 
@@ -786,22 +788,22 @@ void DesktopWindow::SceneUnloading() {
   scene_->SceneUnloading();
 }
 
-void DesktopWindow::Draw() {
+void DesktopWindow::Draw(const std::vector<engine::Component*>& components) {
   RefreshSize();
   float scale = scale_.scale();
   Vec2 reduced = glm::max(glm::round(drawable_ * scale), Vec2(1));
   const SceneTarget* under = nullptr;  // stretched onto the window under the UI, in one pass
   if ((scale < 0.999f || sceneThroughTarget_) && sceneTarget_->Bind(reduced)) {
-    sceneStats_ = scene_->Draw(engine_, reduced);
+    sceneStats_ = scene_->Draw(components, reduced);
     under = sceneTarget_.get();
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl_.Viewport(0, 0, GLsizei(drawable_.x), GLsizei(drawable_.y));
   } else {
-    sceneStats_ = scene_->Draw(engine_, drawable_);
+    sceneStats_ = scene_->Draw(components, drawable_);
   }
   std::vector<ui::UiNode> nodes = ui::LayoutUi(engine_, drawable_);
   batch_->Begin(drawable_);
-  DrawControls(engine_, *batch_, *text_);
+  DrawControls(engine_, components, *batch_, *text_);
   DrawUi(nodes, ui_, *batch_, *text_);
   DrawPadFocus(nodes);
   ads_.Draw(*batch_, *text_, drawable_, engine_.time.realtimeSinceStartup());
@@ -825,10 +827,10 @@ void DesktopWindow::DrawPadFocus(const std::vector<ui::UiNode>& nodes) {
   }
 }
 
-void DesktopWindow::UpdateSound() {
+void DesktopWindow::UpdateSound(const std::vector<engine::Component*>& components) {
   mixer_.SetMaster(engine_.audio.masterVolume());
   mixer_.BeginLoops();
-  for (engine::Component* c : engine_.AllComponents()) {
+  for (engine::Component* c : components) {
     auto* source = dynamic_cast<engine::AudioSource*>(c);
     // Clips played once arrive through the engine's one-shot output; here only the loops.
     if (!source || !source->isActiveAndEnabled() || !source->isPlaying() || !source->loop || source->clip.name.empty())
