@@ -92,39 +92,45 @@ TEST(TerrainLod, EveryLevelTilesItsChunkAndKeepsTheEdgeSamples) {
 }
 
 // A plane loses nothing when coarse; a bump on a sample the coarse levels drop shows as their
-// error, and far away, or deep in fog for the light, the coarse level is drawn.
+// error. Far away (or deep in fog for the light), and away from the sun's highlight, the coarse
+// level is drawn.
 TEST(TerrainLod, LevelsAreChosenByWhatTheyMoveOnTheScreen) {
   // The middle chunk of three by three: the field's own edge has normals of its own.
   render::MeshData slope = Field(49, [](int r, int c) { return 0.3f * float(r) - 0.2f * float(c); });
   auto slopeChunks = render::SplitTerrain(slope, 49, 49);
   ASSERT_EQ(slopeChunks.size(), 9u);
-  const render::TerrainChunk& middle = slopeChunks[4];
-  ASSERT_EQ(middle.levels.size(), 3u);
-  for (const auto& level : middle.levels) {
+  const render::TerrainChunk& plane = slopeChunks[4];
+  ASSERT_EQ(plane.levels.size(), 3u);
+  for (const auto& level : plane.levels) {
     EXPECT_NEAR(level.heightError, 0, 1e-5f);
     EXPECT_NEAR(level.normalError, 0, 1e-5f);
   }
-  EXPECT_EQ(render::TerrainLevelFor(middle, 1000, 1), 2u) << "a plane is coarse however near";
+  EXPECT_NEAR(plane.normalSpread, 0, 1e-3f);
 
-  render::MeshData bump = Field(17, [](int r, int c) { return r == 7 && c == 5 ? 0.5f : 0.0f; });
-  auto chunks = render::SplitTerrain(bump, 17, 17);
-  ASSERT_EQ(chunks[0].levels.size(), 3u);
-  const auto& levels = chunks[0].levels;
-  EXPECT_EQ(levels[0].heightError, 0);
-  EXPECT_NEAR(levels[1].heightError, 0.5f, 1e-5f) << "every 2nd sample drops row 7";
-  EXPECT_NEAR(levels[2].heightError, 0.5f, 1e-5f);
-  EXPECT_GT(levels[1].normalError, 0.1f) << "the bump tilts its neighbours' normals";
+  render::MeshData field = Field(17, [](int r, int c) { return r == 7 && c == 5 ? 0.5f : 0.0f; });
+  auto chunks = render::SplitTerrain(field, 17, 17);
+  const render::TerrainChunk& bump = chunks[0];
+  ASSERT_EQ(bump.levels.size(), 3u);
+  EXPECT_EQ(bump.levels[0].heightError, 0);
+  EXPECT_NEAR(bump.levels[1].heightError, 0.5f, 1e-5f) << "every 2nd sample drops row 7";
+  EXPECT_NEAR(bump.levels[2].heightError, 0.5f, 1e-5f);
+  EXPECT_GT(bump.levels[1].normalError, 0.1f) << "the bump tilts its neighbours' normals";
+
+  const Vec3 far(24, 200, -2000), awaySun = glm::normalize(Vec3(-1, 0.2f, 0));
+  const Vec3 toFar = glm::normalize(far - (plane.boundsMin + plane.boundsMax) * 0.5f);
+  const Vec3 highlightSun = glm::reflect(-toFar, plane.normalAxis);  // the eye sees the sun mirrored
   struct Case {
-    float pixelsPerMetre, visible;
+    const char* what;
+    const render::TerrainChunk& chunk;
+    render::TerrainView view;
     size_t level;
   };
   const Case cases[] = {
-      {10, 1, 0},                                   // near: the bump is 5 pixels
-      {0.1f, 1, 0},                                 // far, but the light would change
-      {0.1f, 0, 2},                                 // far and fogged over
-      {0.1f, 0.01f, 2},
+      {"near: the bump is many pixels", bump, {{8, 3, -3}, awaySun, 600, 0, 1}, 0},
+      {"far, but the light would change", bump, {{8, 100, -3000}, awaySun, 600, 0, 1}, 0},
+      {"far and fogged over", bump, {{8, 100, -3000}, awaySun, 600, 0.002f, 1}, 2},
+      {"a plane far off", plane, {far, awaySun, 600, 0, 1}, 2},
+      {"a plane in the sun's highlight", plane, {far, highlightSun, 600, 0, 1}, 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(render::TerrainLevelFor(chunks[0], c.pixelsPerMetre, c.visible), c.level)
-        << c.pixelsPerMetre << " px/m, " << c.visible << " visible";
+  for (const Case& c : cases) EXPECT_EQ(render::TerrainLevelFor(c.chunk, c.view), c.level) << c.what;
 }

@@ -454,19 +454,16 @@ const SceneRenderer::GpuMesh* SceneRenderer::WithoutBuried(const engine::MeshRen
 }
 
 void SceneRenderer::TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<Vec4, 6>& planes,
-                                Vec3 eye, float pixelsPerUnitAtOneMetre, float fogDensity,
-                                std::vector<IndexRun>& runs) const {
+                                const TerrainView& world, std::vector<IndexRun>& runs) const {
   runs.clear();
-  const Vec3 eyeInside = Vec3(glm::inverse(model) * Vec4(eye, 1));
-  const float scale = LargestScale(model);
+  const glm::mat4 toLocal = glm::inverse(model);
+  TerrainView view = world;
+  view.eye = Vec3(toLocal * Vec4(world.eye, 1));
+  view.toSun = glm::normalize(glm::mat3(toLocal) * world.toSun);
+  view.scale = LargestScale(model);
   for (const TerrainChunk& chunk : mesh.chunks) {
     if (BoxOutside(planes, model, chunk.boundsMin, chunk.boundsMax)) continue;
-    // Judged at the chunk's nearest point: there it is largest on the screen and least fogged.
-    Vec3 nearest = Vec3(model * Vec4(glm::clamp(eyeInside, chunk.boundsMin, chunk.boundsMax), 1));
-    float distance = std::max(glm::length(nearest - eye), 1e-3f);
-    float fogged = distance * fogDensity;
-    const TerrainChunk::Level& level =
-        chunk.levels[TerrainLevelFor(chunk, pixelsPerUnitAtOneMetre * scale / distance, std::exp(-fogged * fogged))];
+    const TerrainChunk::Level& level = chunk.levels[TerrainLevelFor(chunk, view)];
     if (!runs.empty() && runs.back().first + runs.back().count == level.firstIndex) {
       runs.back().count += level.indexCount;
       continue;
@@ -597,8 +594,12 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
       (m->color.w < 0.999f ? transparent : opaque).push_back({mesh, s, m, model, distance, layers});
     }
   }
-  // Opaque meshes front to back, so the depth test spares the pixels hidden behind them.
-  std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+  // Opaque meshes front to back, so the depth test spares the pixels hidden behind them; the
+  // ground after them all, as it lies behind most of what stands on it.
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    bool groundA = !a.mesh->chunks.empty(), groundB = !b.mesh->chunks.empty();
+    return groundA != groundB ? groundB : a.distance < b.distance;
+  });
   std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
   GLuint current = meshProgram_, boundTexture = 0, boundVao = 0;
@@ -663,7 +664,8 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
     }
     // A terrain: its chunks in view, at their levels; a mesh: its sides that may face the eye.
     if (!item.mesh->chunks.empty())
-      TerrainRuns(*item.mesh, item.model, planes, view.eye, pixelsPerUnitAtOneMetre, fogDensity, terrainRuns_);
+      TerrainRuns(*item.mesh, item.model, planes, {view.eye, light.toSun, pixelsPerUnitAtOneMetre, fogDensity, 1},
+                  terrainRuns_);
     else
       FacingRuns(*item.mesh, item.submesh, item.model, view.eye, terrainRuns_);
     if (terrainRuns_.empty()) return;

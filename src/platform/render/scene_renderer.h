@@ -91,8 +91,9 @@ class SceneRenderer {
   };
   // Into RUNS: the chunks of terrain MESH (placed by MODEL) that are in view, each at the level
   // its distance allows, neighbours in the index buffer joined.
+  // VIEW in world space.
   void TerrainRuns(const GpuMesh& mesh, const glm::mat4& model, const std::array<engine::Vec4, 6>& planes,
-                   engine::Vec3 eye, float pixelsPerUnitAtOneMetre, float fogDensity, std::vector<IndexRun>& runs) const;
+                   const TerrainView& view, std::vector<IndexRun>& runs) const;
   GpuMesh Upload(const MeshData& data);
   // A vertex array over VBO's vertices and IBO, which takes INDICES.
   GLuint VertexArray(GLuint vbo, GLuint ibo, const std::vector<uint32_t>& indices);

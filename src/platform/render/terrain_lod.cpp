@@ -167,6 +167,13 @@ std::vector<TerrainChunk> SplitTerrain(MeshData& data, int rows, int columns) {
       }
     full.indexCount = uint32_t(ordered.size()) - full.firstIndex;
     chunk.levels.push_back(full);
+    Vec3 sum(0);
+    for (uint32_t i = full.firstIndex; i < full.firstIndex + full.indexCount; ++i) sum += data.vertices[ordered[i]].normal;
+    chunk.normalAxis = glm::length(sum) > 0 ? glm::normalize(sum) : Vec3(0, 1, 0);
+    float lowest = 1;
+    for (uint32_t i = full.firstIndex; i < full.firstIndex + full.indexCount; ++i)
+      lowest = std::min(lowest, glm::dot(chunk.normalAxis, glm::normalize(data.vertices[ordered[i]].normal)));
+    chunk.normalSpread = std::acos(std::clamp(lowest, -1.0f, 1.0f));
   }
   // Coarser levels, each as long as the one before was made.
   std::vector<uint32_t> triangles;
@@ -188,7 +195,26 @@ std::vector<TerrainChunk> SplitTerrain(MeshData& data, int rows, int columns) {
   return chunks;
 }
 
-size_t TerrainLevelFor(const TerrainChunk& chunk, float pixelsPerMetre, float visible, const TerrainLodLimits& limits) {
+size_t TerrainLevelFor(const TerrainChunk& chunk, const TerrainView& view, const TerrainLodLimits& limits) {
+  if (chunk.levels.size() < 2) return 0;
+  const Vec3 nearest = glm::clamp(view.eye, chunk.boundsMin, chunk.boundsMax);
+  const float distance = std::max(glm::length(nearest - view.eye) * view.scale, 1e-3f);
+  const float pixelsPerMetre = view.pixelsPerMetre / distance;
+  const float fogged = distance * view.fogDensity;
+  const float visible = std::exp(-fogged * fogged);
+  // The highlight's most over the chunk: the half-way vectors of its eye directions against its
+  // normals, each a cone.
+  const Vec3 centre = (chunk.boundsMin + chunk.boundsMax) * 0.5f;
+  const float radius = glm::length(chunk.boundsMax - chunk.boundsMin) * 0.5f, away = glm::length(view.eye - centre);
+  float highlight = 1;
+  if (away > radius) {
+    const Vec3 half = glm::normalize((view.eye - centre) / away + view.toSun);
+    float apart = std::acos(std::clamp(glm::dot(half, chunk.normalAxis), -1.0f, 1.0f)) - chunk.normalSpread -
+                  std::asin(radius / away);
+    if (apart > 0) highlight = std::pow(std::cos(std::min(apart, 1.5f)), 48.0f);
+  }
+  constexpr float kHighlight = 0.18f * 1.4f;  // the shader's share, under the brightest sun
+  if (highlight * kHighlight * visible > limits.specular) return 0;
   for (size_t level = chunk.levels.size(); level-- > 1;) {
     const TerrainChunk::Level& l = chunk.levels[level];
     if (l.heightError * pixelsPerMetre <= limits.pixels && l.normalError * visible <= limits.light) return level;

@@ -22,6 +22,9 @@ struct TerrainChunk {
   };
   engine::Vec3 boundsMin, boundsMax;  // in the terrain's own space
   std::vector<Level> levels;          // [0] every sample, then every 2nd, every 4th where the chunk is big enough
+  // The normals' mean direction and the widest angle (radians) from it.
+  engine::Vec3 normalAxis{0, 1, 0};
+  float normalSpread = 0;
 };
 
 constexpr int kTerrainChunkCells = 16;  // a chunk's cells along each side
@@ -33,13 +36,23 @@ std::vector<TerrainChunk> SplitTerrain(MeshData& data, int rows, int columns);
 
 // What a level may move on the screen and still look the same.
 struct TerrainLodLimits {
-  float pixels = 0.25f;  // the outline and the ground, in pixels of the drawn picture
-  float light = 0.02f;   // an interpolated normal, as far as fog leaves it to be seen
+  float pixels = 0.25f;     // the outline and the ground, in pixels of the drawn picture
+  float light = 0.02f;      // an interpolated normal, as far as fog leaves it to be seen
+  float specular = 0.004f;  // the sun's highlight, which follows the eye (of the colour, 1 a level)
 };
 
-// The coarsest level of CHUNK that stays within LIMITS, seen where a metre across covers
-// PIXELS_PER_METRE pixels (at the chunk's nearest point) and VISIBLE of its colour is left under fog.
-size_t TerrainLevelFor(const TerrainChunk& chunk, float pixelsPerMetre, float visible,
-                       const TerrainLodLimits& limits = {});
+// Where a terrain is seen from, all in its own space but for the metres.
+struct TerrainView {
+  engine::Vec3 eye{0, 0, 0};
+  engine::Vec3 toSun{0, 1, 0};  // unit
+  float pixelsPerMetre = 1;     // the pixels a metre across covers one metre from the eye
+  float fogDensity = 0;         // per metre: exp(-(distance x density)^2) of a colour is left
+  float scale = 1;              // metres a unit of the terrain's space
+};
+
+// The coarsest level of CHUNK that stays within LIMITS seen from VIEW: judged at the chunk's
+// nearest point, where it is largest on the screen and least fogged. Near the sun's highlight
+// only full detail will do: the highlight moves with the eye from vertex to vertex.
+size_t TerrainLevelFor(const TerrainChunk& chunk, const TerrainView& view, const TerrainLodLimits& limits = {});
 
 }  // namespace render
