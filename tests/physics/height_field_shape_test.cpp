@@ -37,6 +37,14 @@ struct Collect : btTriangleCallback {
   btVector3 low_, high_;
 };
 
+// Every triangle a ray's walk hands over, as it is handed.
+struct Record : btTriangleCallback {
+  void processTriangle(btVector3* t, int part, int index) override {
+    met.push_back({{t[0], t[1], t[2]}, part, index});
+  }
+  std::vector<Collect::Triangle> met;
+};
+
 struct Field {
   int columns, rows;
   btVector3 scale;
@@ -101,6 +109,40 @@ TEST(HeightFieldShape, HandsOverTheTrianglesBulletsWalkFinds) {
     if (f.heights.size() > 4) {
       EXPECT_GT(touching, 100);
     }
+  }
+}
+
+// Rays inside one cell are handed its triangles directly; the walk's order and vertices must hold,
+// on samples and cell edges too, and for rays that cross cells or leave the field.
+TEST(HeightFieldShape, RaysGetTheTrianglesBulletsWalkHandsOver) {
+  const Field fields[] = {Hills(33, 25, btVector3(5, 1, 5), 4, 1), Hills(21, 40, btVector3(0.7f, 2, 3.1f), 2, 2),
+                          Hills(2, 2, btVector3(10, 1, 10), 1, 4)};
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.columns);
+    btHeightfieldTerrainShape bullets(f.columns, f.rows, f.heights.data(), f.low, f.high, 1, false);
+    HeightFieldShape ours(f.columns, f.rows, f.heights.data(), f.low, f.high);
+    bullets.setLocalScaling(f.scale);
+    ours.setLocalScaling(f.scale);
+    btVector3 half(0.5f * float(f.columns - 1) * f.scale.x(), 0, 0.5f * float(f.rows - 1) * f.scale.z());
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> across(-1.2f, 1.2f), up(-3, 3), drift(-0.3f, 0.3f), length(0.1f, 4);
+    int handed = 0;
+    for (int n = 0; n < 4000; ++n) {
+      btVector3 from(across(rng) * half.x(), up(rng), across(rng) * half.z());
+      if (n % 4 == 0) {  // on a line of samples, or on a sample
+        from.setX((std::round(from.x() / f.scale.x() + 0.5f * float(f.columns - 1)) - 0.5f * float(f.columns - 1)) * f.scale.x());
+        if (n % 8 == 0)
+          from.setZ((std::round(from.z() / f.scale.z() + 0.5f * float(f.rows - 1)) - 0.5f * float(f.rows - 1)) * f.scale.z());
+      }
+      btVector3 to = from - btVector3(0, length(rng), 0);
+      if (n % 3 == 0) to += btVector3(drift(rng), 0, drift(rng)) * f.scale;  // some cross into the next cell
+      Record expected, got;
+      bullets.performRaycast(&expected, from, to);
+      ours.Raycast(&got, from, to);
+      ASSERT_EQ(got.met, expected.met) << "ray " << n;
+      handed += !got.met.empty();
+    }
+    EXPECT_GT(handed, 1000);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include "platform/physics/height_field_shape.h"
+
 namespace physics {
 namespace {
 
@@ -103,10 +105,11 @@ Hit HitOf(const btCollisionObject& o, const btVector3& from, const btVector3& to
   own.m_flags = result.m_flags;
   if (o.getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
     // Straight to the field's own walk along the ray: the general test's way there costs as much.
+    // Every height field in the world is one of ours (BuildShape).
     const btTransform local = o.getWorldTransform().inverse();
     const btVector3 start = local * from, end = local * to;
     FieldRay ray(start, end, o, own);
-    static_cast<const btHeightfieldTerrainShape*>(o.getCollisionShape())->performRaycast(&ray, start, end);
+    static_cast<const HeightFieldShape*>(o.getCollisionShape())->Raycast(&ray, start, end);
   } else {
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                     btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&o),

@@ -72,3 +72,31 @@ void HeightFieldShape::processAllTriangles(btTriangleCallback* callback, const b
 }
 
 }  // namespace physics
+
+namespace physics {
+
+void HeightFieldShape::Raycast(btTriangleCallback* callback, const btVector3& from, const btVector3& to) const {
+  // The cell as the walk finds it; any other layout of the triangles is left to the walk.
+  const btVector3 begin = from / m_localScaling + m_localOrigin, end = to / m_localScaling + m_localOrigin;
+  const btScalar bx = std::floor(begin.x()), bz = std::floor(begin.z());
+  if (m_upAxis != 1 || m_heightDataType != PHY_FLOAT || m_flipQuadEdges || m_useDiamondSubdivision ||
+      m_useZigzagSubdivision || m_flipTriangleWinding || !(bx == std::floor(end.x()) && bz == std::floor(end.z())) ||
+      !(std::abs(bx) < 1e8f && std::abs(bz) < 1e8f)) {
+    performRaycast(callback, from, to);
+    return;
+  }
+  const int x = int(bx), z = int(bz);
+  if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
+  auto vertex = [&](int i, int j) {
+    const btScalar height = m_heightfieldDataFloat[j * m_heightStickWidth + i];
+    btVector3 v((-m_width / btScalar(2)) + btScalar(i), height - m_localOrigin.getY(), (-m_length / btScalar(2)) + btScalar(j));
+    return v * m_localScaling;
+  };
+  const btVector3 corner = vertex(x, z), right = vertex(x + 1, z), ahead = vertex(x, z + 1), far = vertex(x + 1, z + 1);
+  btVector3 first[3] = {corner, ahead, right};
+  callback->processTriangle(first, x, z);
+  btVector3 second[3] = {right, ahead, far};
+  callback->processTriangle(second, x, z);
+}
+
+}  // namespace physics

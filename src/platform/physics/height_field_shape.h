@@ -22,6 +22,10 @@ class HeightFieldShape final : public btHeightfieldTerrainShape {
   // True when no triangle of the field can meet the box AABBMIN-AABBMAX (in the shape's frame).
   bool ClearOf(const btVector3& aabbMin, const btVector3& aabbMax) const;
 
+  // performRaycast, with a ray inside one cell (a wheel's, straight down) handed that cell's two
+  // triangles at once, as the walk would hand them.
+  void Raycast(btTriangleCallback* callback, const btVector3& from, const btVector3& to) const;
+
  private:
   int cellColumns_, cellRows_;
   std::vector<float> cellLow_, cellHigh_;  // the lowest and highest corner of each cell
