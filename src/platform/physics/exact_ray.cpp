@@ -179,7 +179,7 @@ void CastRayThroughBroadphase(btCollisionWorld& world, const btVector3& from, co
 // The broadphase's walk meets the same objects, under the same boxes, as the solid statics' tree
 // and the movers do; each gives the same hit whatever it is met after. So the closest one is the
 // same, unless two objects tie for it: then the walk's order decides, and the walk is made.
-void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result) {
+void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result, int* nearHint) {
   if (world.getForceUpdateAllAabbs()) return CastRayThroughBroadphase(world, from, to, result);
   RayAim aim(from, to);
   const btVector3 none(0, 0, 0);
@@ -193,7 +193,7 @@ void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, Sol
     btScalar entry = 1;
     return btRayAabb2(from, aim.inverse, aim.signs, bounds, entry, 0, aim.length);
   };
-  if (const std::vector<btCollisionObject*>* near = world.StaticsNear(from, to)) {
+  if (const std::vector<btCollisionObject*>* near = world.StaticsNear(from, to, nearHint)) {
     for (btCollisionObject* o : *near)
       if (crosses(*o)) met.push_back(o);
   } else {
@@ -202,7 +202,7 @@ void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, Sol
     statics.rayTestInternal(statics.m_root, from, to, aim.inverse, aim.signs, aim.length, none, none, stack, collector);
   }
   for (btCollisionObject* o : world.movers())
-    if (crosses(*o)) met.push_back(o);
+    if (o != result.self_ && crosses(*o)) met.push_back(o);  // the caster is never hit
   Hit best;
   best.fraction = result.m_closestHitFraction;
   bool tie = false;

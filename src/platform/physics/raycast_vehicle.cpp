@@ -13,20 +13,23 @@ namespace physics {
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& fullTo, btVehicleRaycasterResult& result) {
   // A wheel of absurd size would cast a ray no broadphase walk ever finishes: it is cut short.
   constexpr btScalar kMaxRayLength = 1000;
-  const btScalar length = (fullTo - from).length();
-  const btScalar kept = std::isfinite(length) && length > kMaxRayLength ? kMaxRayLength / length : 1;
+  const btScalar length2 = (fullTo - from).length2();
+  const btScalar kept = std::isfinite(length2) && length2 > kMaxRayLength * kMaxRayLength ? kMaxRayLength / btSqrt(length2) : 1;
   const btVector3 to = kept < 1 ? from + (fullTo - from) * kept : fullTo;
+  // The vehicle casts from each wheel's mount in turn: find which wheel this is.
+  int wheel = -1;
+  for (int i = 0; owner_.vehicle && i < owner_.vehicle->getNumWheels(); ++i)
+    if (&owner_.vehicle->getWheelInfo(i).m_raycastInfo.m_hardPointWS == &from) wheel = i;
+  if (wheel >= int(nearHints_.size())) nearHints_.resize(size_t(wheel) + 1, -1);
   SolidRayCallback ray(from, to, owner_.body.get());
-  CastRay(world_, from, to, ray);
+  CastRay(world_, from, to, ray, wheel >= 0 ? &nearHints_[size_t(wheel)] : nullptr);
   const btCollisionObject* hit = ray.hasHit() ? ray.m_collisionObject : nullptr;
   if (hit) {
     result.m_hitPointInWorld = ray.m_hitPointWorld;
     result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
     result.m_distFraction = ray.m_closestHitFraction * kept;
   }
-  // The vehicle casts from each wheel's mount in turn: find which wheel this is.
-  for (int i = 0; owner_.vehicle && i < owner_.vehicle->getNumWheels(); ++i)
-    if (&owner_.vehicle->getWheelInfo(i).m_raycastInfo.m_hardPointWS == &from) owner_.wheelGround[size_t(i)] = hit;
+  if (wheel >= 0) owner_.wheelGround[size_t(wheel)] = hit;
   return const_cast<btCollisionObject*>(hit);
 }
 
