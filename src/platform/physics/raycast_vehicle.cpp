@@ -34,6 +34,7 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& fullTo, bt
 }
 
 void World::Impl::BuildVehicle(BodyRec& b, const Pose& bodyPose) {
+  SettleWheels(b);
   for (WheelCollider* w : b.vehicleWheels)
     if (w) w->simulated_ = false;
   b.vehicle.reset();
@@ -52,6 +53,7 @@ void World::Impl::BuildVehicle(BodyRec& b, const Pose& bodyPose) {
     b.vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), w->suspensionDistance, w->radius, tuning,
                         mount.z() > 0);
     b.vehicleWheels.push_back(w);
+    w->SettlePose();  // a wheel taken over from another body's vehicle
     w->simulated_ = true;
   }
   b.wheelGround.assign(b.vehicleWheels.size(), nullptr);
@@ -97,10 +99,15 @@ void World::Impl::ReadWheels(BodyRec& b, float dt) {
     w->hitNormal = FromBt(info.m_raycastInfo.m_contactNormalWS);
     w->suspensionLength = info.m_raycastInfo.m_suspensionLength;
     w->rpm = info.m_deltaRotation / dt * 60 / (2 * kPi);
-    b.vehicle->updateWheelTransform(int(i), false);
-    w->wheelPosition = FromBt(info.m_worldTransform.getOrigin());
-    w->wheelRotation = FromBt(info.m_worldTransform.getRotation());
+    w->poseFrom_ = b.vehicle.get();  // posed when asked for
+    w->poseWheel_ = int(i);
   }
+}
+
+// The wheels' poses of the last step, worked out before anything but a step changes the vehicle.
+void World::Impl::SettleWheels(BodyRec& b) {
+  for (WheelCollider* w : b.vehicleWheels)
+    if (w) w->SettlePose();
 }
 
 }  // namespace physics

@@ -177,6 +177,7 @@ void World::Impl::AddToWorld(BodyRec& b) {
 }
 
 void World::Impl::RemoveFromWorld(BodyRec& b) {
+  SettleWheels(b);
   Unlink(b);
   if (b.vehicleInWorld) world.removeAction(b.vehicle.get());
   b.vehicleInWorld = false;
@@ -237,6 +238,7 @@ void World::Impl::RemoveBody(Rigidbody* rb) {
   bodyOf.erase(found);
   for (Collider* c : b->solids) placement[c].body = nullptr;
   for (WheelCollider* w : b->wheels) wheelOwner[w] = nullptr;
+  SettleWheels(*b);
   for (WheelCollider* w : b->vehicleWheels)
     if (w) w->simulated_ = false;
   std::vector<VolumeRec*> carried;
