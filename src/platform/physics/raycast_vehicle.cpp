@@ -19,7 +19,7 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& fullTo, bt
   // The vehicle casts from each wheel's mount in turn: find which wheel this is.
   int wheel = -1;
   for (int i = 0; owner_.vehicle && i < owner_.vehicle->getNumWheels(); ++i)
-    if (&owner_.vehicle->getWheelInfo(i).m_raycastInfo.m_hardPointWS == &from) wheel = i;
+    if (&owner_.vehicle->m_wheelInfo[i].m_raycastInfo.m_hardPointWS == &from) wheel = i;
   if (wheel >= int(nearHints_.size())) nearHints_.resize(size_t(wheel) + 1, -1);
   SolidRayCallback ray(from, to, owner_.body.get());
   CastRay(world_, from, to, ray, wheel >= 0 ? &nearHints_[size_t(wheel)] : nullptr);
