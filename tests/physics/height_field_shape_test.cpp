@@ -65,6 +65,20 @@ Field Hills(int columns, int rows, btVector3 scale, float amplitude, unsigned se
   return f;
 }
 
+// Bullet's field and ours over the same samples, and half the field's extent.
+struct Twins {
+  explicit Twins(const Field& f)
+      : bullets(f.columns, f.rows, f.heights.data(), f.low, f.high, 1, false),
+        ours(f.columns, f.rows, f.heights.data(), f.low, f.high),
+        half(0.5f * float(f.columns - 1) * f.scale.x(), 0, 0.5f * float(f.rows - 1) * f.scale.z()) {
+    bullets.setLocalScaling(f.scale);
+    ours.setLocalScaling(f.scale);
+  }
+  btHeightfieldTerrainShape bullets;
+  HeightFieldShape ours;
+  btVector3 half;
+};
+
 TEST(HeightFieldShape, HandsOverTheTrianglesBulletsWalkFinds) {
   struct Case {
     const char* name;
@@ -79,11 +93,10 @@ TEST(HeightFieldShape, HandsOverTheTrianglesBulletsWalkFinds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Field& f = c.field;
-    btHeightfieldTerrainShape bullets(f.columns, f.rows, f.heights.data(), f.low, f.high, 1, false);
-    HeightFieldShape ours(f.columns, f.rows, f.heights.data(), f.low, f.high);
-    bullets.setLocalScaling(f.scale);
-    ours.setLocalScaling(f.scale);
-    btVector3 half(0.5f * float(f.columns - 1) * f.scale.x(), 0, 0.5f * float(f.rows - 1) * f.scale.z());
+    Twins twins(f);
+    btHeightfieldTerrainShape& bullets = twins.bullets;
+    HeightFieldShape& ours = twins.ours;
+    const btVector3 half = twins.half;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> across(-1.3f, 1.3f), up(-2, 2), size(0.05f, 6);
     int clear = 0, touching = 0;
@@ -119,11 +132,10 @@ TEST(HeightFieldShape, RaysGetTheTrianglesBulletsWalkHandsOver) {
                           Hills(2, 2, btVector3(10, 1, 10), 1, 4)};
   for (const Field& f : fields) {
     SCOPED_TRACE(f.columns);
-    btHeightfieldTerrainShape bullets(f.columns, f.rows, f.heights.data(), f.low, f.high, 1, false);
-    HeightFieldShape ours(f.columns, f.rows, f.heights.data(), f.low, f.high);
-    bullets.setLocalScaling(f.scale);
-    ours.setLocalScaling(f.scale);
-    btVector3 half(0.5f * float(f.columns - 1) * f.scale.x(), 0, 0.5f * float(f.rows - 1) * f.scale.z());
+    Twins twins(f);
+    btHeightfieldTerrainShape& bullets = twins.bullets;
+    HeightFieldShape& ours = twins.ours;
+    const btVector3 half = twins.half;
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> across(-1.2f, 1.2f), up(-3, 3), drift(-0.3f, 0.3f), length(0.1f, 4);
     int handed = 0;
