@@ -158,6 +158,35 @@ TEST(HeightFieldShape, RaysGetTheTrianglesBulletsWalkHandsOver) {
   }
 }
 
+// Boxes that drift, climb and sink a little from one test to the next, as a body's do, and jump
+// now and then: the memo answers as ClearOf does, box by box.
+TEST(ClearanceMemo, AnswersAsClearOfForBoxesThatMove) {
+  const Field fields[] = {Hills(33, 25, btVector3(2, 1, 2), 3, 5), Hills(21, 40, btVector3(0.7f, 2, 3.1f), 2, 6)};
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.columns);
+    Twins twins(f);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> across(-1.2f, 1.2f), step(-0.15f, 0.15f), size(0.3f, 3);
+    physics::ClearanceMemo memo;
+    btVector3 centre(0, 0, 0), extent(1, 0.5f, 2);
+    int clear = 0;
+    for (int n = 0; n < 6000; ++n) {
+      if (n % 500 == 0) {
+        centre = btVector3(across(rng) * twins.half.x(), 0, across(rng) * twins.half.z());
+        extent = btVector3(size(rng), size(rng) * 0.4f, size(rng));
+      }
+      centre += btVector3(step(rng), 0, step(rng));
+      centre.setY(std::sin(0.01f * float(n)) * 3 * f.scale.y());  // above, across and below the hills
+      const btVector3 low = centre - extent, high = centre + extent;
+      const bool expected = twins.ours.ClearOf(low, high);
+      ASSERT_EQ(memo.ClearOf(twins.ours, low, high), expected) << "box " << n;
+      clear += expected;
+    }
+    EXPECT_GT(clear, 1000);
+    EXPECT_LT(clear, 5000);
+  }
+}
+
 TEST(HeightFieldShape, BoxesCloseAboveOrBelowTheSamplesAreWalked) {
   const float heights[] = {0, 1, 2, 1, 3, 1, 0, 1, 0};
   HeightFieldShape field(3, 3, heights, -1, 4);
