@@ -34,7 +34,10 @@ release="$root/build/release"
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHB_TESTS=OFF "${launcher[@]}" > /dev/null
 ninja -C "$release" -j "$jobs" haybarrow
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: this compiler's LeakSanitizer guesses the bounds of a library's
+# thread-local block from the bytes before it, and a wrong guess crashes its tracer at exit
+# (windowed runs, whose GL driver is loaded at run time); to it the blocks are heap allocations.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp
@@ -54,19 +57,6 @@ for dir in "$tsan" "$asan"; do
     continue
   fi
   dir_failed=$(echo "$summary" | awk '{print $1}')
-  # LeakSanitizer's own tracer now and then crashes at exit ("Tracer caught signal 11"), a fault of
-  # the sanitizer's runtime, not of the test: when no other failure is left, those tests run once more.
-  crashes=$(grep -c '^Tracer caught signal' "$log" || true)
-  if [ "$dir_failed" -gt 0 ] && [ "$crashes" -ge "$dir_failed" ]; then
-    echo "LeakSanitizer's tracer crashed $crashes time(s) in $dir: the failed tests run once more"
-    rerun=$(mktemp)
-    dir_status=0
-    ctest --test-dir "$dir" --rerun-failed --output-on-failure -j "$jobs" > "$rerun" 2>&1 || dir_status=1
-    grep -v -e '^Total Test time' -e '% tests passed' "$rerun" || true
-    again=$(grep -o '[0-9]* tests failed out of [0-9]*' "$rerun" | tail -n 1)
-    rm -f "$rerun"
-    if [ -n "$again" ]; then dir_failed=${again%% *}; else dir_status=1; fi
-  fi
   rm -f "$log"
   [ "$dir_status" -eq 0 ] || status=1
   failed=$((failed + dir_failed))
