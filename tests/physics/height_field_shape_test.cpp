@@ -141,11 +141,13 @@ TEST(HeightFieldShape, RaysGetTheTrianglesBulletsWalkHandsOver) {
     int handed = 0;
     for (int n = 0; n < 4000; ++n) {
       btVector3 from(across(rng) * half.x(), up(rng), across(rng) * half.z());
-      if (n % 4 == 0) {  // on a line of samples, or on a sample
-        from.setX((std::round(from.x() / f.scale.x() + 0.5f * float(f.columns - 1)) - 0.5f * float(f.columns - 1)) * f.scale.x());
-        if (n % 8 == 0)
-          from.setZ((std::round(from.z() / f.scale.z() + 0.5f * float(f.rows - 1)) - 0.5f * float(f.rows - 1)) * f.scale.z());
-      }
+      // On a line of samples, or on a sample.
+      auto onLine = [](float at, float cell, int samples) {
+        const float middle = 0.5f * float(samples - 1);
+        return (std::round(at / cell + middle) - middle) * cell;
+      };
+      if (n % 4 == 0) from.setX(onLine(from.x(), f.scale.x(), f.columns));
+      if (n % 8 == 0) from.setZ(onLine(from.z(), f.scale.z(), f.rows));
       btVector3 to = from - btVector3(0, length(rng), 0);
       if (n % 3 == 0) to += btVector3(drift(rng), 0, drift(rng)) * f.scale;  // some cross into the next cell
       Record expected, got;

@@ -99,10 +99,6 @@ void HeightFieldShape::processAllTriangles(btTriangleCallback* callback, const b
   btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
 }
 
-}  // namespace physics
-
-namespace physics {
-
 void HeightFieldShape::Raycast(btTriangleCallback* callback, const btVector3& from, const btVector3& to) const {
   // The cell as the walk finds it; any other layout of the triangles is left to the walk.
   const btVector3 begin = from / m_localScaling + m_localOrigin, end = to / m_localScaling + m_localOrigin;
@@ -117,7 +113,8 @@ void HeightFieldShape::Raycast(btTriangleCallback* callback, const btVector3& fr
   if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
   auto vertex = [&](int i, int j) {
     const btScalar height = m_heightfieldDataFloat[j * m_heightStickWidth + i];
-    btVector3 v((-m_width / btScalar(2)) + btScalar(i), height - m_localOrigin.getY(), (-m_length / btScalar(2)) + btScalar(j));
+    btVector3 v((-m_width / btScalar(2)) + btScalar(i), height - m_localOrigin.getY(),
+                (-m_length / btScalar(2)) + btScalar(j));
     return v * m_localScaling;
   };
   const btVector3 corner = vertex(x, z), right = vertex(x + 1, z), ahead = vertex(x, z + 1), far = vertex(x + 1, z + 1);

@@ -14,7 +14,8 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& fullTo, bt
   // A wheel of absurd size would cast a ray no broadphase walk ever finishes: it is cut short.
   constexpr btScalar kMaxRayLength = 1000;
   const btScalar length2 = (fullTo - from).length2();
-  const btScalar kept = std::isfinite(length2) && length2 > kMaxRayLength * kMaxRayLength ? kMaxRayLength / btSqrt(length2) : 1;
+  const bool tooLong = std::isfinite(length2) && length2 > kMaxRayLength * kMaxRayLength;
+  const btScalar kept = tooLong ? kMaxRayLength / btSqrt(length2) : 1;
   const btVector3 to = kept < 1 ? from + (fullTo - from) * kept : fullTo;
   // The vehicle casts from each wheel's mount in turn: find which wheel this is.
   int wheel = -1;
