@@ -592,6 +592,16 @@ TEST(WheelCollider, PoseIsTheLastStepsWhateverComesAfterIt) {
          c.body->GetComponent<Rigidbody>()->isKinematic = true;
          c.t.Run(2);
        }},
+      {"its wheels switched off and on again", [](Cart& c) {
+         for (auto* w : c.wheels) w->gameObject()->SetActive(false);
+         for (auto* w : c.wheels) w->gameObject()->SetActive(true);
+         c.t.world().BeforeFrame();
+       }},
+      {"its body switched off and on again", [](Cart& c) {
+         c.body->GetComponent<Rigidbody>()->SetEnabled(false);
+         c.body->GetComponent<Rigidbody>()->SetEnabled(true);
+         c.t.world().BeforeFrame();
+       }},
       {"its body rebuilt with a new part", [](Cart& c) {
          GameObject* roof = c.t.engine().CreateObject("Roof", c.body);
          roof->transform.localPosition = {0, 0.6f, 0};

@@ -238,7 +238,6 @@ void World::Impl::RemoveBody(Rigidbody* rb) {
   bodyOf.erase(found);
   for (Collider* c : b->solids) placement[c].body = nullptr;
   for (WheelCollider* w : b->wheels) wheelOwner[w] = nullptr;
-  SettleWheels(*b);
   for (WheelCollider* w : b->vehicleWheels)
     if (w) w->simulated_ = false;
   std::vector<VolumeRec*> carried;
