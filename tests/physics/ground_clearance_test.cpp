@@ -126,6 +126,13 @@ bool SameBits(const btRigidBody& a, const btRigidBody& b) {
          same(a.getLinearVelocity(), b.getLinearVelocity()) && same(a.getAngularVelocity(), b.getAngularVelocity());
 }
 
+// The quick test must fit the blocks of the dispatcher's pool, or the world quietly goes without it.
+TEST(GroundClearance, FitsTheDispatchersPool) {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  EXPECT_TRUE(physics::UseGroundClearance(dispatcher, config));
+}
+
 TEST(GroundClearance, BodiesMoveAsOverBulletsOwnField) {
   struct Case {
     float tilt;

@@ -37,6 +37,14 @@ struct Collect : btTriangleCallback {
   btVector3 low_, high_;
 };
 
+// Every triangle a ray's walk hands over, as it is handed.
+struct Record : btTriangleCallback {
+  void processTriangle(btVector3* t, int part, int index) override {
+    met.push_back({{t[0], t[1], t[2]}, part, index});
+  }
+  std::vector<Collect::Triangle> met;
+};
+
 struct Field {
   int columns, rows;
   btVector3 scale;
@@ -57,6 +65,20 @@ Field Hills(int columns, int rows, btVector3 scale, float amplitude, unsigned se
   return f;
 }
 
+// Bullet's field and ours over the same samples, and half the field's extent.
+struct Twins {
+  explicit Twins(const Field& f)
+      : bullets(f.columns, f.rows, f.heights.data(), f.low, f.high, 1, false),
+        ours(f.columns, f.rows, f.heights.data(), f.low, f.high),
+        half(0.5f * float(f.columns - 1) * f.scale.x(), 0, 0.5f * float(f.rows - 1) * f.scale.z()) {
+    bullets.setLocalScaling(f.scale);
+    ours.setLocalScaling(f.scale);
+  }
+  btHeightfieldTerrainShape bullets;
+  HeightFieldShape ours;
+  btVector3 half;
+};
+
 TEST(HeightFieldShape, HandsOverTheTrianglesBulletsWalkFinds) {
   struct Case {
     const char* name;
@@ -71,11 +93,10 @@ TEST(HeightFieldShape, HandsOverTheTrianglesBulletsWalkFinds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Field& f = c.field;
-    btHeightfieldTerrainShape bullets(f.columns, f.rows, f.heights.data(), f.low, f.high, 1, false);
-    HeightFieldShape ours(f.columns, f.rows, f.heights.data(), f.low, f.high);
-    bullets.setLocalScaling(f.scale);
-    ours.setLocalScaling(f.scale);
-    btVector3 half(0.5f * float(f.columns - 1) * f.scale.x(), 0, 0.5f * float(f.rows - 1) * f.scale.z());
+    Twins twins(f);
+    btHeightfieldTerrainShape& bullets = twins.bullets;
+    HeightFieldShape& ours = twins.ours;
+    const btVector3 half = twins.half;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> across(-1.3f, 1.3f), up(-2, 2), size(0.05f, 6);
     int clear = 0, touching = 0;
@@ -101,6 +122,70 @@ TEST(HeightFieldShape, HandsOverTheTrianglesBulletsWalkFinds) {
     if (f.heights.size() > 4) {
       EXPECT_GT(touching, 100);
     }
+  }
+}
+
+// Rays inside one cell are handed its triangles directly; the walk's order and vertices must hold,
+// on samples and cell edges too, and for rays that cross cells or leave the field.
+TEST(HeightFieldShape, RaysGetTheTrianglesBulletsWalkHandsOver) {
+  const Field fields[] = {Hills(33, 25, btVector3(5, 1, 5), 4, 1), Hills(21, 40, btVector3(0.7f, 2, 3.1f), 2, 2),
+                          Hills(2, 2, btVector3(10, 1, 10), 1, 4)};
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.columns);
+    Twins twins(f);
+    btHeightfieldTerrainShape& bullets = twins.bullets;
+    HeightFieldShape& ours = twins.ours;
+    const btVector3 half = twins.half;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> across(-1.2f, 1.2f), up(-3, 3), drift(-0.3f, 0.3f), length(0.1f, 4);
+    int handed = 0;
+    for (int n = 0; n < 4000; ++n) {
+      btVector3 from(across(rng) * half.x(), up(rng), across(rng) * half.z());
+      // On a line of samples, or on a sample.
+      auto onLine = [](float at, float cell, int samples) {
+        const float middle = 0.5f * float(samples - 1);
+        return (std::round(at / cell + middle) - middle) * cell;
+      };
+      if (n % 4 == 0) from.setX(onLine(from.x(), f.scale.x(), f.columns));
+      if (n % 8 == 0) from.setZ(onLine(from.z(), f.scale.z(), f.rows));
+      btVector3 to = from - btVector3(0, length(rng), 0);
+      if (n % 3 == 0) to += btVector3(drift(rng), 0, drift(rng)) * f.scale;  // some cross into the next cell
+      Record expected, got;
+      bullets.performRaycast(&expected, from, to);
+      ours.Raycast(&got, from, to);
+      ASSERT_EQ(got.met, expected.met) << "ray " << n;
+      handed += !got.met.empty();
+    }
+    EXPECT_GT(handed, 1000);
+  }
+}
+
+// Boxes that drift, climb and sink a little from one test to the next, as a body's do, and jump
+// now and then: the memo answers as ClearOf does, box by box.
+TEST(ClearanceMemo, AnswersAsClearOfForBoxesThatMove) {
+  const Field fields[] = {Hills(33, 25, btVector3(2, 1, 2), 3, 5), Hills(21, 40, btVector3(0.7f, 2, 3.1f), 2, 6)};
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.columns);
+    Twins twins(f);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> across(-1.2f, 1.2f), step(-0.15f, 0.15f), size(0.3f, 3);
+    physics::ClearanceMemo memo;
+    btVector3 centre(0, 0, 0), extent(1, 0.5f, 2);
+    int clear = 0;
+    for (int n = 0; n < 6000; ++n) {
+      if (n % 500 == 0) {
+        centre = btVector3(across(rng) * twins.half.x(), 0, across(rng) * twins.half.z());
+        extent = btVector3(size(rng), size(rng) * 0.4f, size(rng));
+      }
+      centre += btVector3(step(rng), 0, step(rng));
+      centre.setY(std::sin(0.01f * float(n)) * 3 * f.scale.y());  // above, across and below the hills
+      const btVector3 low = centre - extent, high = centre + extent;
+      const bool expected = twins.ours.ClearOf(low, high);
+      ASSERT_EQ(memo.ClearOf(twins.ours, low, high), expected) << "box " << n;
+      clear += expected;
+    }
+    EXPECT_GT(clear, 1000);
+    EXPECT_LT(clear, 5000);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -546,14 +547,88 @@ TEST(WheelCollider, ReportsGroundContactAndTheGroundUnderIt) {
     EXPECT_NEAR(w->hitPoint.y, 0, 0.01f);
   }
   EXPECT_EQ(probe->collisions, 1) << "landing on wheels is a collision with the ground";
-  float lowest = wheels[0]->wheelPosition.y;
-  EXPECT_NEAR(lowest, wheels[0]->radius, 0.02f) << "the wheel's centre sits a radius above the ground";
+  Vec3 centre;
+  engine::Quat turned;
+  wheels[0]->GetWorldPose(centre, turned);
+  EXPECT_NEAR(centre.y, wheels[0]->radius, 0.02f) << "the wheel's centre sits a radius above the ground";
 
   cart->transform.SetPosition({0, 4, 0});
   t.Run(1);
   for (auto* w : wheels) {
     EXPECT_FALSE(w->isGrounded);
     EXPECT_EQ(w->groundObject, nullptr);
+  }
+}
+
+// A wheel's pose is the one its last step left, whatever happens to its body before it is asked
+// for: two carts driven alike, one asked at once, the other after the change.
+TEST(WheelCollider, PoseIsTheLastStepsWhateverComesAfterIt) {
+  struct Cart {
+    TestEngine t;
+    GameObject* body = nullptr;
+    std::vector<physics::WheelCollider*> wheels;
+    Cart() {
+      Ground(t.engine());
+      body = Box(t.engine(), "Cart", {0, 1, 0}, {1.6f, 0.4f, 3});
+      body->AddComponent<Rigidbody>()->mass = 500;
+      for (Vec3 mount : {Vec3(-0.7f, 0, 1.2f), Vec3(0.7f, 0, 1.2f), Vec3(-0.7f, 0, -1.2f), Vec3(0.7f, 0, -1.2f)}) {
+        GameObject* w = t.engine().CreateObject("Wheel", body);
+        w->transform.localPosition = mount;
+        auto* wheel = w->AddComponent<physics::WheelCollider>();
+        wheel->motorTorque = 300;
+        wheel->steerAngle = mount.z > 0 ? 15.0f : 0.0f;
+        wheels.push_back(wheel);
+      }
+      t.RunSeconds(1.5f);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Cart&)> change;
+  };
+  const Case cases[] = {
+      {"steered, not yet stepped", [](Cart& c) { for (auto* w : c.wheels) w->steerAngle = -20; }},
+      {"made kinematic and stepped", [](Cart& c) {
+         c.body->GetComponent<Rigidbody>()->isKinematic = true;
+         c.t.Run(2);
+       }},
+      {"its wheels switched off and on again", [](Cart& c) {
+         for (auto* w : c.wheels) w->gameObject()->SetActive(false);
+         for (auto* w : c.wheels) w->gameObject()->SetActive(true);
+         c.t.world().BeforeFrame();
+       }},
+      {"its body switched off and on again", [](Cart& c) {
+         c.body->GetComponent<Rigidbody>()->SetEnabled(false);
+         c.body->GetComponent<Rigidbody>()->SetEnabled(true);
+         c.t.world().BeforeFrame();
+       }},
+      {"its body rebuilt with a new part", [](Cart& c) {
+         GameObject* roof = c.t.engine().CreateObject("Roof", c.body);
+         roof->transform.localPosition = {0, 0.6f, 0};
+         roof->AddComponent<physics::BoxCollider>()->size = {1, 0.1f, 1};
+         c.t.world().BeforeFrame();
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Cart asked, changed;
+    std::vector<Vec3> positions;
+    std::vector<engine::Quat> rotations;
+    for (auto* w : asked.wheels) {
+      Vec3 p;
+      engine::Quat q;
+      w->GetWorldPose(p, q);
+      positions.push_back(p);
+      rotations.push_back(q);
+    }
+    k.change(changed);
+    for (size_t i = 0; i < changed.wheels.size(); ++i) {
+      Vec3 p;
+      engine::Quat q;
+      changed.wheels[i]->GetWorldPose(p, q);
+      EXPECT_EQ(p, positions[i]) << "wheel " << i;
+      EXPECT_EQ(q, rotations[i]) << "wheel " << i;
+    }
   }
 }
 

@@ -84,21 +84,30 @@ struct Gather : btDbvt::ICollide {
 
 }  // namespace
 
-const std::vector<btCollisionObject*>* BulletWorld::StaticsNear(const btVector3& from, const btVector3& to) {
+const std::vector<btCollisionObject*>* BulletWorld::StaticsNear(const btVector3& from, const btVector3& to, int* hint) {
   if (!((to - from).length2() <= kNearRay * kNearRay)) return nullptr;  // NaN too
   btVector3 low = from, high = from;
   low.setMin(to);
   high.setMax(to);
   btDbvtVolume ray = btDbvtVolume::FromMM(low, high);
   ++nearUses_;
-  Near* oldest = &near_[0];
-  for (Near& n : near_) {
+  if (hint && *hint >= 0 && *hint < int(near_.size())) {
+    Near& n = near_[size_t(*hint)];
     if (n.found && n.region.Contain(ray)) {
       n.used = nearUses_;
       return &n.statics;
     }
+  }
+  Near* oldest = &near_[0];
+  for (Near& n : near_) {
+    if (n.found && n.region.Contain(ray)) {
+      n.used = nearUses_;
+      if (hint) *hint = int(&n - near_.data());
+      return &n.statics;
+    }
     if (n.used < oldest->used) oldest = &n;
   }
+  if (hint) *hint = int(oldest - near_.data());
   const btDbvt& tree = solidStatics();
   Near& n = *oldest;
   btVector3 margin(kNearMargin, kNearMargin, kNearMargin);

@@ -43,8 +43,9 @@ class BulletWorld final : public btDiscreteDynamicsWorld {
   void updateAabbOf(btCollisionObject* object);
   // The solid statics whose boxes meet a region about the short ray FROM-TO, found once for the
   // rays near it (a vehicle's wheels, step after step) and kept up as statics come, go and move;
-  // nullptr for a long ray, which walks the tree instead.
-  const std::vector<btCollisionObject*>* StaticsNear(const btVector3& from, const btVector3& to);
+  // nullptr for a long ray, which walks the tree instead. HINT, when given, is the region a
+  // caller's rays last used (a wheel's): it is looked at first and kept up.
+  const std::vector<btCollisionObject*>* StaticsNear(const btVector3& from, const btVector3& to, int* hint = nullptr);
 
   // The box the broadphase tests rays against for OBJECT, which is in this world.
   static const btDbvtVolume& BroadphaseBox(const btCollisionObject& object) {

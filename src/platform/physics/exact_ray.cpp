@@ -8,6 +8,8 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include "platform/physics/height_field_shape.h"
+
 namespace physics {
 namespace {
 
@@ -63,22 +65,25 @@ struct Hit {
   btVector3 normal{0, 0, 0}, point{0, 0, 0};
 };
 
-// A height field's triangles along a ray in the field's frame, reported to RESULT in the world's,
-// as Bullet's single-object ray test reports them.
+// A height field's triangles along a ray in the field's frame, the closest kept in the world's
+// frame as Bullet's single-object ray test keeps it (ClosestRayResultCallback::addSingleResult).
 struct FieldRay : btTriangleRaycastCallback {
-  FieldRay(const btVector3& from, const btVector3& to, const btCollisionObject& o, SolidRayCallback& r)
-      : btTriangleRaycastCallback(from, to, r.m_flags), object(o), result(r) {
-    m_hitFraction = r.m_closestHitFraction;
+  FieldRay(const btVector3& start, const btVector3& end, const btCollisionObject& o, const btVector3& from,
+           const btVector3& to, btScalar bound, unsigned int flags)
+      : btTriangleRaycastCallback(start, end, flags), object(o), from_(from), to_(to) {
+    m_hitFraction = bound;
+    hit.fraction = bound;
   }
-  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
-    btCollisionWorld::LocalShapeInfo shape;
-    shape.m_shapePart = part;
-    shape.m_triangleIndex = triangle;
-    btCollisionWorld::LocalRayResult hit(&object, &shape, object.getWorldTransform().getBasis() * normal, fraction);
-    return result.addSingleResult(hit, true);
+  btScalar reportHit(const btVector3& normal, btScalar fraction, int, int) override {
+    hit.object = &object;
+    hit.fraction = fraction;
+    hit.normal = object.getWorldTransform().getBasis() * normal;
+    hit.point.setInterpolate3(from_, to_, fraction);
+    return fraction;
   }
   const btCollisionObject& object;
-  SolidRayCallback& result;
+  btVector3 from_, to_;
+  Hit hit;
 };
 
 Hit HitOf(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar bound,
@@ -96,22 +101,23 @@ Hit HitOf(const btCollisionObject& o, const btVector3& from, const btVector3& to
     }
     return hit;
   }
+  if (o.getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+    // Straight to the field's own walk along the ray: the general test's way there costs as much.
+    // Every height field in the world is one of ours (BuildShape).
+    const btTransform local = o.getWorldTransform().inverse();
+    const btVector3 start = local * from, end = local * to;
+    FieldRay ray(start, end, o, from, to, bound, result.m_flags);
+    static_cast<const HeightFieldShape*>(o.getCollisionShape())->Raycast(&ray, start, end);
+    return ray.hit;
+  }
   SolidRayCallback own(from, to, result.self_);
   own.m_closestHitFraction = bound;
   own.m_collisionFilterGroup = result.m_collisionFilterGroup;
   own.m_collisionFilterMask = result.m_collisionFilterMask;
   own.m_flags = result.m_flags;
-  if (o.getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
-    // Straight to the field's own walk along the ray: the general test's way there costs as much.
-    const btTransform local = o.getWorldTransform().inverse();
-    const btVector3 start = local * from, end = local * to;
-    FieldRay ray(start, end, o, own);
-    static_cast<const btHeightfieldTerrainShape*>(o.getCollisionShape())->performRaycast(&ray, start, end);
-  } else {
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&o),
-                                    o.getCollisionShape(), o.getWorldTransform(), own);
-  }
+  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&o),
+                                  o.getCollisionShape(), o.getWorldTransform(), own);
   if (own.hasHit()) {
     hit.object = own.m_collisionObject;
     hit.fraction = own.m_closestHitFraction;
@@ -176,7 +182,7 @@ void CastRayThroughBroadphase(btCollisionWorld& world, const btVector3& from, co
 // The broadphase's walk meets the same objects, under the same boxes, as the solid statics' tree
 // and the movers do; each gives the same hit whatever it is met after. So the closest one is the
 // same, unless two objects tie for it: then the walk's order decides, and the walk is made.
-void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result) {
+void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result, int* nearHint) {
   if (world.getForceUpdateAllAabbs()) return CastRayThroughBroadphase(world, from, to, result);
   RayAim aim(from, to);
   const btVector3 none(0, 0, 0);
@@ -190,7 +196,7 @@ void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, Sol
     btScalar entry = 1;
     return btRayAabb2(from, aim.inverse, aim.signs, bounds, entry, 0, aim.length);
   };
-  if (const std::vector<btCollisionObject*>* near = world.StaticsNear(from, to)) {
+  if (const std::vector<btCollisionObject*>* near = world.StaticsNear(from, to, nearHint)) {
     for (btCollisionObject* o : *near)
       if (crosses(*o)) met.push_back(o);
   } else {
@@ -199,7 +205,7 @@ void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, Sol
     statics.rayTestInternal(statics.m_root, from, to, aim.inverse, aim.signs, aim.length, none, none, stack, collector);
   }
   for (btCollisionObject* o : world.movers())
-    if (crosses(*o)) met.push_back(o);
+    if (o != result.self_ && crosses(*o)) met.push_back(o);  // the caster is never hit
   Hit best;
   best.fraction = result.m_closestHitFraction;
   bool tie = false;

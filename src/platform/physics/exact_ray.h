@@ -20,7 +20,9 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
 };
 
 // The closest solid along FROM-TO into RESULT, as Bullet's rayTest would find it but exact on boxes.
-void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result);
+// NEAR_HINT: the caller's own memory of the statics near its rays (BulletWorld::StaticsNear).
+void CastRay(BulletWorld& world, const btVector3& from, const btVector3& to, SolidRayCallback& result,
+             int* nearHint = nullptr);
 
 // The same, found by walking the whole broadphase as Bullet does: the reference for CastRay.
 void CastRayThroughBroadphase(btCollisionWorld& world, const btVector3& from, const btVector3& to,

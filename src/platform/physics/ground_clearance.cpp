@@ -1,5 +1,7 @@
 #include "platform/physics/ground_clearance.h"
 
+#include <memory>
+
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <LinearMath/btPoolAllocator.h>
@@ -60,11 +62,15 @@ class CompoundOnGround final : public btCompoundCollisionAlgorithm {
       compound->getAabb(place.inverseTimes(body.getWorldTransform()), low, high);
     const btScalar margin = field->getMargin() + result.m_closestPointDistanceThreshold + room;
     const btVector3 widen(margin, margin, margin);
-    return field->ClearOf(low - widen, high + widen);
+    if (!clearance_) clearance_ = std::make_unique<ClearanceMemo>();
+    return clearance_->ClearOf(*field, low - widen, high + widen);
   }
 
   const btCollisionShape* groundShape_ = nullptr;  // the ground's shape when it was last looked at
   const HeightFieldShape* field_ = nullptr;         // that shape, when it is one of ours
+  // The body's boxes move little from step to step; kept apart, as the algorithm must fit the
+  // dispatcher's pool.
+  std::unique_ptr<ClearanceMemo> clearance_;
 };
 
 template <bool kSwapped>
@@ -79,14 +85,15 @@ struct CreateOnGround final : btCollisionAlgorithmCreateFunc {
 
 }  // namespace
 
-void UseGroundClearance(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config) {
+bool UseGroundClearance(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config) {
   // The dispatcher's pool hands out blocks of one size, which the algorithm must fit.
   const btPoolAllocator* pool = config.getCollisionAlgorithmPool();
-  if (!pool || pool->getElementSize() < int(sizeof(CompoundOnGround))) return;
+  if (!pool || pool->getElementSize() < int(sizeof(CompoundOnGround))) return false;
   static CreateOnGround<false> compoundFirst;
   static CreateOnGround<true> groundFirst;
   dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE, &compoundFirst);
   dispatcher.registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &groundFirst);
+  return true;
 }
 
 }  // namespace physics

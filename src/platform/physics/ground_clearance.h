@@ -12,6 +12,7 @@
 namespace physics {
 
 // Makes DISPATCHER test compounds against our height fields so; CONFIG is the one it was made with.
-void UseGroundClearance(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config);
+// False when the test cannot be had (the dispatcher's pool is too small for it): Bullet's own runs.
+bool UseGroundClearance(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config);
 
 }  // namespace physics

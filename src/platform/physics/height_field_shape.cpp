@@ -28,6 +28,15 @@ HeightFieldShape::HeightFieldShape(int columns, int rows, const float* heights, 
 }
 
 bool HeightFieldShape::ClearOf(const btVector3& aabbMin, const btVector3& aabbMax) const {
+  btScalar bottom, top;
+  if (!HeightsAbout(aabbMin, aabbMax, bottom, top)) return false;
+  // Room for rounding.
+  const btScalar slack = btScalar(1e-4) * (1 + std::abs(top) + std::abs(bottom));
+  return aabbMin.y() > top + slack || aabbMax.y() < bottom - slack;
+}
+
+bool HeightFieldShape::HeightsAbout(const btVector3& aabbMin, const btVector3& aabbMax, btScalar& bottom,
+                                    btScalar& top) const {
   const btVector3& scale = m_localScaling;
   if (!(scale.x() > 0 && scale.y() > 0 && scale.z() > 0)) return false;
   // The box in samples, clamped to the field, and widened by a sample each way so that the cells
@@ -59,16 +68,60 @@ bool HeightFieldShape::ClearOf(const btVector3& aabbMin, const btVector3& aabbMa
       high = std::max(high, highs[i]);
     }
   }
-  // The samples' heights as the field places its vertices, with room for rounding.
-  const btScalar top = (high - m_localOrigin.y()) * scale.y(), bottom = (low - m_localOrigin.y()) * scale.y();
-  const btScalar slack = btScalar(1e-4) * (1 + std::abs(top) + std::abs(bottom));
-  return aabbMin.y() > top + slack || aabbMax.y() < bottom - slack;
+  // The samples' heights as the field places its vertices.
+  top = (high - m_localOrigin.y()) * scale.y();
+  bottom = (low - m_localOrigin.y()) * scale.y();
+  return true;
+}
+
+bool ClearanceMemo::ClearOf(const HeightFieldShape& field, const btVector3& aabbMin, const btVector3& aabbMax) {
+  // A box across fewer cells meets no lower or higher corner; the slack is the widest ClearOf
+  // gives for heights in the region's range.
+  const bool inside = field_ == &field && aabbMin.x() >= low_.x() && aabbMax.x() <= high_.x() &&
+                      aabbMin.z() >= low_.z() && aabbMax.z() <= high_.z();
+  if (inside && (aabbMin.y() > top_ + slack_ || aabbMax.y() < bottom_ - slack_)) return true;
+  if (!inside) {
+    constexpr btScalar kRoom = 2;  // how far a box may move before the region is found again
+    field_ = nullptr;
+    low_ = aabbMin - btVector3(kRoom, 0, kRoom);
+    high_ = aabbMax + btVector3(kRoom, 0, kRoom);
+    if (field.HeightsAbout(low_, high_, bottom_, top_)) {
+      field_ = &field;
+      slack_ = btScalar(1e-4) * (1 + 2 * std::max(std::abs(top_), std::abs(bottom_)));
+    }
+  }
+  return field.ClearOf(aabbMin, aabbMax);
 }
 
 void HeightFieldShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                            const btVector3& aabbMax) const {
   if (ClearOf(aabbMin, aabbMax)) return;
   btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+}
+
+void HeightFieldShape::Raycast(btTriangleCallback* callback, const btVector3& from, const btVector3& to) const {
+  // The cell as the walk finds it; any other layout of the triangles is left to the walk.
+  const btVector3 begin = from / m_localScaling + m_localOrigin, end = to / m_localScaling + m_localOrigin;
+  const btScalar bx = std::floor(begin.x()), bz = std::floor(begin.z());
+  if (m_upAxis != 1 || m_heightDataType != PHY_FLOAT || m_flipQuadEdges || m_useDiamondSubdivision ||
+      m_useZigzagSubdivision || m_flipTriangleWinding || !(bx == std::floor(end.x()) && bz == std::floor(end.z())) ||
+      !(std::abs(bx) < 1e8f && std::abs(bz) < 1e8f)) {
+    performRaycast(callback, from, to);
+    return;
+  }
+  const int x = int(bx), z = int(bz);
+  if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
+  auto vertex = [&](int i, int j) {
+    const btScalar height = m_heightfieldDataFloat[j * m_heightStickWidth + i];
+    btVector3 v((-m_width / btScalar(2)) + btScalar(i), height - m_localOrigin.getY(),
+                (-m_length / btScalar(2)) + btScalar(j));
+    return v * m_localScaling;
+  };
+  const btVector3 corner = vertex(x, z), right = vertex(x + 1, z), ahead = vertex(x, z + 1), far = vertex(x + 1, z + 1);
+  btVector3 first[3] = {corner, ahead, right};
+  callback->processTriangle(first, x, z);
+  btVector3 second[3] = {right, ahead, far};
+  callback->processTriangle(second, x, z);
 }
 
 }  // namespace physics

@@ -21,10 +21,30 @@ class HeightFieldShape final : public btHeightfieldTerrainShape {
 
   // True when no triangle of the field can meet the box AABBMIN-AABBMAX (in the shape's frame).
   bool ClearOf(const btVector3& aabbMin, const btVector3& aabbMax) const;
+  // The lowest and highest corner, as the field places its vertices, of the cells about the box
+  // AABBMIN-AABBMAX (across x and z; in the shape's frame); false when the walk must decide.
+  bool HeightsAbout(const btVector3& aabbMin, const btVector3& aabbMax, btScalar& bottom, btScalar& top) const;
+
+  // performRaycast, with a ray inside one cell (a wheel's, straight down) handed that cell's two
+  // triangles at once, as the walk would hand them.
+  void Raycast(btTriangleCallback* callback, const btVector3& from, const btVector3& to) const;
 
  private:
   int cellColumns_, cellRows_;
   std::vector<float> cellLow_, cellHigh_;  // the lowest and highest corner of each cell
+};
+
+// ClearOf for a box that moves a little from one test to the next (a body's, step after step):
+// the heights about a wider region are found now and then, and a box inside the region that is
+// clear of them is clear of its own cells. Its answers are ClearOf's.
+class ClearanceMemo {
+ public:
+  bool ClearOf(const HeightFieldShape& field, const btVector3& aabbMin, const btVector3& aabbMax);
+
+ private:
+  const HeightFieldShape* field_ = nullptr;  // whose heights are kept; nullptr: none
+  btVector3 low_{0, 0, 0}, high_{0, 0, 0};   // the region, across x and z
+  btScalar top_ = 0, bottom_ = 0, slack_ = 0;
 };
 
 }  // namespace physics

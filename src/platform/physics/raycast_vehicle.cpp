@@ -13,24 +13,29 @@ namespace physics {
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& fullTo, btVehicleRaycasterResult& result) {
   // A wheel of absurd size would cast a ray no broadphase walk ever finishes: it is cut short.
   constexpr btScalar kMaxRayLength = 1000;
-  const btScalar length = (fullTo - from).length();
-  const btScalar kept = std::isfinite(length) && length > kMaxRayLength ? kMaxRayLength / length : 1;
+  const btScalar length2 = (fullTo - from).length2();
+  const bool tooLong = std::isfinite(length2) && length2 > kMaxRayLength * kMaxRayLength;
+  const btScalar kept = tooLong ? kMaxRayLength / btSqrt(length2) : 1;
   const btVector3 to = kept < 1 ? from + (fullTo - from) * kept : fullTo;
+  // The vehicle casts from each wheel's mount in turn: find which wheel this is.
+  int wheel = -1;
+  for (int i = 0; owner_.vehicle && i < owner_.vehicle->getNumWheels(); ++i)
+    if (&owner_.vehicle->m_wheelInfo[i].m_raycastInfo.m_hardPointWS == &from) wheel = i;
+  if (wheel >= int(nearHints_.size())) nearHints_.resize(size_t(wheel) + 1, -1);
   SolidRayCallback ray(from, to, owner_.body.get());
-  CastRay(world_, from, to, ray);
+  CastRay(world_, from, to, ray, wheel >= 0 ? &nearHints_[size_t(wheel)] : nullptr);
   const btCollisionObject* hit = ray.hasHit() ? ray.m_collisionObject : nullptr;
   if (hit) {
     result.m_hitPointInWorld = ray.m_hitPointWorld;
     result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
     result.m_distFraction = ray.m_closestHitFraction * kept;
   }
-  // The vehicle casts from each wheel's mount in turn: find which wheel this is.
-  for (int i = 0; owner_.vehicle && i < owner_.vehicle->getNumWheels(); ++i)
-    if (&owner_.vehicle->getWheelInfo(i).m_raycastInfo.m_hardPointWS == &from) owner_.wheelGround[size_t(i)] = hit;
+  if (wheel >= 0) owner_.wheelGround[size_t(wheel)] = hit;
   return const_cast<btCollisionObject*>(hit);
 }
 
 void World::Impl::BuildVehicle(BodyRec& b, const Pose& bodyPose) {
+  SettleWheels(b);
   for (WheelCollider* w : b.vehicleWheels)
     if (w) w->simulated_ = false;
   b.vehicle.reset();
@@ -49,6 +54,7 @@ void World::Impl::BuildVehicle(BodyRec& b, const Pose& bodyPose) {
     b.vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), w->suspensionDistance, w->radius, tuning,
                         mount.z() > 0);
     b.vehicleWheels.push_back(w);
+    w->SettlePose();  // a wheel taken over from another body's vehicle
     w->simulated_ = true;
   }
   b.wheelGround.assign(b.vehicleWheels.size(), nullptr);
@@ -94,10 +100,15 @@ void World::Impl::ReadWheels(BodyRec& b, float dt) {
     w->hitNormal = FromBt(info.m_raycastInfo.m_contactNormalWS);
     w->suspensionLength = info.m_raycastInfo.m_suspensionLength;
     w->rpm = info.m_deltaRotation / dt * 60 / (2 * kPi);
-    b.vehicle->updateWheelTransform(int(i), false);
-    w->wheelPosition = FromBt(info.m_worldTransform.getOrigin());
-    w->wheelRotation = FromBt(info.m_worldTransform.getRotation());
+    w->poseFrom_ = b.vehicle.get();  // posed when asked for
+    w->poseWheel_ = int(i);
   }
+}
+
+// The wheels' poses of the last step, worked out before anything but a step changes the vehicle.
+void World::Impl::SettleWheels(BodyRec& b) {
+  for (WheelCollider* w : b.vehicleWheels)
+    if (w) w->SettlePose();
 }
 
 }  // namespace physics

@@ -1,6 +1,8 @@
 // The raycast vehicle: a body's wheel colliders as a Bullet raycast vehicle, its suspension rays,
 // and what the wheels read back. Internal to the physics package.
 #pragma once
+#include <vector>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/bullet_world.h"
@@ -18,6 +20,7 @@ class WheelRaycaster : public btVehicleRaycaster {
  private:
   BulletWorld& world_;
   BodyRec& owner_;
+  std::vector<int> nearHints_;  // per wheel: the region of statics its last ray used
 };
 
 }  // namespace physics

@@ -177,6 +177,7 @@ void World::Impl::AddToWorld(BodyRec& b) {
 }
 
 void World::Impl::RemoveFromWorld(BodyRec& b) {
+  SettleWheels(b);
   Unlink(b);
   if (b.vehicleInWorld) world.removeAction(b.vehicle.get());
   b.vehicleInWorld = false;

@@ -7,6 +7,8 @@
 #pragma once
 #include "platform/engine/component.h"
 
+class btRaycastVehicle;
+
 namespace physics {
 
 class WheelCollider : public engine::Component {
@@ -31,10 +33,9 @@ class WheelCollider : public engine::Component {
   engine::Vec3 hitNormal{0, 1, 0};
   float suspensionLength = 0;  // mount to wheel centre
   float rpm = 0;
-  engine::Vec3 wheelPosition{0, 0, 0};  // centre of the wheel, world
-  engine::Quat wheelRotation = engine::IdentityQuat();  // steered and spinning, world
 
-  // Pose of the wheel for its model (before the first step: the mount, fully extended).
+  // Pose of the wheel for its model, centre and rotation (steered and spinning) in the world;
+  // before the first step: the mount, fully extended.
   void GetWorldPose(engine::Vec3& position, engine::Quat& rotation) const;
 
   void OnEnable() override;
@@ -42,7 +43,15 @@ class WheelCollider : public engine::Component {
 
  private:
   friend class World;
+  // The pose of the last step, worked out from the vehicle when it is first asked for: a wheel
+  // whose model nobody places costs nothing. The world settles it before the vehicle changes
+  // other than by a step of its own.
+  void SettlePose() const;
   bool simulated_ = false;
+  mutable btRaycastVehicle* poseFrom_ = nullptr;  // while the pose is not yet worked out
+  int poseWheel_ = -1;                            // the wheel's index in that vehicle
+  mutable engine::Vec3 wheelPosition_{0, 0, 0};
+  mutable engine::Quat wheelRotation_ = engine::IdentityQuat();
 };
 
 }  // namespace physics

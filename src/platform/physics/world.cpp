@@ -29,7 +29,10 @@ World::Impl::~Impl() {
     if (v->object) world.removeCollisionObject(v->object.get());
     if (!v->entry.body) v->entry.object->transform.UnwatchChanges();
   }
-  for (WheelCollider* w : wheels) w->simulated_ = false;
+  for (WheelCollider* w : wheels) {
+    w->SettlePose();
+    w->simulated_ = false;
+  }
 }
 
 World::World(engine::Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
@@ -150,6 +153,7 @@ void World::Attach(WheelCollider* wheel) {
 void World::Detach(WheelCollider* wheel) {
   Impl& m = *impl_;
   EraseValue(m.wheels, wheel);
+  wheel->SettlePose();
   wheel->simulated_ = false;
   wheel->isGrounded = false;
   wheel->groundObject = nullptr;

@@ -161,6 +161,7 @@ struct World::Impl {
   void BuildVehicle(BodyRec& b, const Pose& bodyPose);
   void ApplyWheels(BodyRec& b, float dt);
   void ReadWheels(BodyRec& b, float dt);
+  void SettleWheels(BodyRec& b);
 
   // --- contacts (contact_scan.cpp) ------------------------------------------------------------
   void ScanContacts();
