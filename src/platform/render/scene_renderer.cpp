@@ -45,10 +45,6 @@ out vec2 vUv;
 #ifdef UNTEXTURED
 // The colour is the same over the whole mesh: light and highlight are mixed into one colour here.
 uniform vec4 uColor;
-#ifdef VERTEX_FOG
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-#endif
 #else
 out float vSpecular;  // of the sun's colour
 #endif
@@ -72,11 +68,6 @@ void main() {
   float specular = h16 * h16 * h16 * 0.18 * diffuse;
 #ifdef UNTEXTURED
   vLight = uColor.rgb * (ambient + uSunColor * diffuse) + uSunColor * specular;
-#ifdef VERTEX_FOG
-  // A mesh far smaller than the fog's scale: across it the fog is as good as linear.
-  float d2 = dot(world.xyz - uEye, world.xyz - uEye) * uFogDensity * uFogDensity;
-  vLight = mix(vLight, uFogColor, 1.0 - exp2(-1.442695 * d2));
-#endif
 #else
   vLight = ambient + uSunColor * diffuse;
   vSpecular = specular;
@@ -137,10 +128,8 @@ void main() {
 #else
   vec3 color = base.rgb * vLight + uSunColor * vSpecular;
 #endif
-#ifndef VERTEX_FOG
   float d2 = dot(vFromEye, vFromEye) * uFogDensity * uFogDensity;
   color = mix(color, uFogColor, 1.0 - exp2(-1.442695 * d2));
-#endif
   fragColor = vec4(color, base.w);
 }
 )";
@@ -182,12 +171,11 @@ void main() {
 }
 )";
 
-// NAME "mesh", "untextured mesh", "small untextured mesh" (fogged per vertex) or "terrain".
+// NAME "mesh", "untextured mesh" or "terrain".
 GLuint BuildMeshProgram(const Gl& gl, const std::string& name) {
   std::string header = "#version 330 core\n";
   if (name == "terrain") header += "#define TERRAIN\n";
   if (name == "untextured mesh") header += "#define UNTEXTURED\n";
-  if (name == "small untextured mesh") header += "#define UNTEXTURED\n#define VERTEX_FOG\n";
   return BuildProgram(gl, name.c_str(), (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
 }
 
@@ -258,15 +246,13 @@ ViewSetup MakeView(const engine::Camera& camera, float aspect) {
 SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures) : gl_(gl), textures_(textures) {
   meshProgram_ = BuildMeshProgram(gl_, "mesh");
   untexturedProgram_ = BuildMeshProgram(gl_, "untextured mesh");
-  smallUntexturedProgram_ = BuildMeshProgram(gl_, "small untextured mesh");
   terrainProgram_ = BuildMeshProgram(gl_, "terrain");
   skyProgram_ = BuildProgram(gl_, "sky", kSkyVertex, kSkyFragment);
   gl_.GenVertexArrays(1, &skyVao_);
   mesh_.id = meshProgram_;
   untextured_.id = untexturedProgram_;
-  smallUntextured_.id = smallUntexturedProgram_;
   terrain_.id = terrainProgram_;
-  for (MeshProgram* program : {&mesh_, &untextured_, &smallUntextured_, &terrain_}) program->Find(gl_);
+  for (MeshProgram* program : {&mesh_, &untextured_, &terrain_}) program->Find(gl_);
 }
 
 void SceneRenderer::MeshProgram::Find(const Gl& gl) {
@@ -300,7 +286,6 @@ SceneRenderer::~SceneRenderer() {
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
   if (meshProgram_) gl_.DeleteProgram(meshProgram_);
   if (untexturedProgram_) gl_.DeleteProgram(untexturedProgram_);
-  if (smallUntexturedProgram_) gl_.DeleteProgram(smallUntexturedProgram_);
   if (terrainProgram_) gl_.DeleteProgram(terrainProgram_);
   if (skyProgram_) gl_.DeleteProgram(skyProgram_);
 }
@@ -492,14 +477,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::CoarseFor(const std::string& name) 
   return it == coarse_.end() ? nullptr : &it->second;
 }
 
-GLuint SceneRenderer::UntexturedProgramFor(float radius, float farClip) const {
-  // The fog's density is 1.6 / farClip: within farClip / 128 of the centre, its per-vertex value
-  // is off by under a fifth of a colour step anywhere on the mesh.
-  return radius <= std::max(farClip, 1.0f) / 128 ? smallUntexturedProgram_ : untexturedProgram_;
-}
-
 SceneRenderer::MeshProgram& SceneRenderer::ProgramOf(GLuint id) {
-  if (id == smallUntexturedProgram_) return smallUntextured_;
   return id == meshProgram_ ? mesh_ : id == untexturedProgram_ ? untextured_ : terrain_;
 }
 
@@ -553,7 +531,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
 
   const float fogDensity = 1.6f / std::max(camera->farClip, 1.0f);
   // What each program reads the same way all frame.
-  for (MeshProgram* program : {&mesh_, &untextured_, &smallUntextured_, &terrain_}) {
+  for (MeshProgram* program : {&mesh_, &untextured_, &terrain_}) {
     gl_.UseProgram(program->id);
     program->Forget();
     gl_.UniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -582,7 +560,6 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
     glm::mat4 model;
     float distance;  // of its centre from the eye
     const engine::Terrain* layers;  // a terrain drawn with its texture layers, or null
-    float radius;    // of its bounds in the world
   };
   static const engine::Material kDefault{};
   std::vector<Item> opaque, transparent;
@@ -617,7 +594,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
     for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
       const auto& materials = renderer->materials;
       const engine::Material* m = materials.empty() ? &kDefault : &materials[std::min(s, materials.size() - 1)];
-      (m->color.w < 0.999f ? transparent : opaque).push_back({mesh, s, m, model, distance, layers, radius});
+      (m->color.w < 0.999f ? transparent : opaque).push_back({mesh, s, m, model, distance, layers});
     }
   }
   // Opaque meshes front to back, so the depth test spares the pixels hidden behind them; the
@@ -660,7 +637,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
   auto drawItem = [&](const Item& item) {
     const engine::Material& m = *item.material;
     const Texture* tex = item.layers ? nullptr : textures_.Get(m.texture);
-    use(item.layers ? terrainProgram_ : tex ? meshProgram_ : UntexturedProgramFor(item.radius, camera->farClip));
+    use(item.layers ? terrainProgram_ : tex ? meshProgram_ : untexturedProgram_);
     MeshProgram& program = ProgramOf(current);
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     gl_.UniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.model));

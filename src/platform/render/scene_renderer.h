@@ -46,9 +46,7 @@ class SceneRenderer {
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
-  bool ok() const {
-    return meshProgram_ && untexturedProgram_ && smallUntexturedProgram_ && terrainProgram_ && skyProgram_;
-  }
+  bool ok() const { return meshProgram_ && untexturedProgram_ && terrainProgram_ && skyProgram_; }
 
   struct Stats {
     int drawn = 0, culled = 0;  // draws, and meshes outside the view
@@ -129,15 +127,12 @@ class SceneRenderer {
     void Forget() { lastUvTransform = engine::Vec4(0), lastColor = engine::Vec4(-1); }
   };
   MeshProgram& ProgramOf(GLuint id);
-  // The program of an untextured mesh RADIUS metres round under a camera that sees FAR_CLIP metres.
-  GLuint UntexturedProgramFor(float radius, float farClip) const;
 
   const Gl& gl_;
   TextureCache& textures_;
 
-  MeshProgram mesh_, untextured_, smallUntextured_, terrain_;
-  GLuint meshProgram_ = 0, untexturedProgram_ = 0, smallUntexturedProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0;
-  GLuint skyVao_ = 0;
+  MeshProgram mesh_, untextured_, terrain_;
+  GLuint meshProgram_ = 0, untexturedProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
   std::map<std::string, GLint> skyUniforms_;
   std::map<std::string, GpuMesh> builtin_, coarse_;
   std::map<const engine::GameObject*, GpuMesh> terrains_;
