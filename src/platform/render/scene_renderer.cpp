@@ -411,8 +411,11 @@ const SceneRenderer::GpuMesh* SceneRenderer::HidingGround(const engine::Camera& 
   for (const engine::MeshRenderer* renderer : renderers_) {
     if (renderer->mesh != "terrain") continue;
     const GpuMesh* terrain = MeshFor(*renderer);
-    if (terrain && !terrain->ground.empty() && terrain->groundModel == renderer->transform()->localToWorld() &&
-        terrain->ground.HidesFrom(view.eye, reach))
+    // Ground one can see through hides nothing.
+    bool opaque = std::all_of(renderer->materials.begin(), renderer->materials.end(),
+                              [](const engine::Material& m) { return m.color.w >= 0.999f; });
+    if (terrain && opaque && !terrain->ground.empty() &&
+        terrain->groundModel == renderer->transform()->localToWorld() && terrain->ground.HidesFrom(view.eye, reach))
       return terrain;
     return nullptr;  // the first terrain only
   }
