@@ -411,8 +411,11 @@ const SceneRenderer::GpuMesh* SceneRenderer::HidingGround(const engine::Camera& 
   for (const engine::MeshRenderer* renderer : renderers_) {
     if (renderer->mesh != "terrain") continue;
     const GpuMesh* terrain = MeshFor(*renderer);
-    if (terrain && !terrain->ground.empty() && terrain->groundModel == renderer->transform()->localToWorld() &&
-        terrain->ground.HidesFrom(view.eye, reach))
+    // Ground one can see through hides nothing.
+    bool opaque = std::all_of(renderer->materials.begin(), renderer->materials.end(),
+                              [](const engine::Material& m) { return m.color.w >= 0.999f; });
+    if (terrain && opaque && !terrain->ground.empty() &&
+        terrain->groundModel == renderer->transform()->localToWorld() && terrain->ground.HidesFrom(view.eye, reach))
       return terrain;
     return nullptr;  // the first terrain only
   }
@@ -568,8 +571,11 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
   float pixelsPerUnitAtOneMetre =
       viewport.y / (2 * std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f));
   const GpuMesh* ground = HidingGround(*camera, view, viewport.x / std::max(viewport.y, 1.0f));
+  bool firstTerrain = true;  // HidingGround has made its mesh this frame: no second look at its heights
   for (const engine::MeshRenderer* renderer : renderers_) {
-    const GpuMesh* mesh = MeshFor(*renderer);
+    const bool made = firstTerrain && renderer->mesh == "terrain";
+    if (made) firstTerrain = false;
+    const GpuMesh* mesh = made ? &terrains_.at(renderer->gameObject()) : MeshFor(*renderer);
     if (!mesh) continue;
     glm::mat4 model = renderer->transform()->localToWorld();
     Vec3 center = Vec3(model * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
