@@ -179,12 +179,6 @@ GLuint BuildMeshProgram(const Gl& gl, const std::string& name) {
   return BuildProgram(gl, name.c_str(), (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
 }
 
-GLint Uniform(const Gl& gl, GLuint program, std::map<std::string, GLint>& cache, const std::string& name) {
-  auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
-  return cache[name] = gl.GetUniformLocation(program, name.c_str());
-}
-
 // Calls UPLOAD with VALUE when it differs from what LAST holds, and keeps it there.
 template <class T, class Upload>
 void SetOnChange(T& last, const T& value, Upload upload) {
@@ -253,6 +247,10 @@ SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures) : gl_(gl), te
   untextured_.id = untexturedProgram_;
   terrain_.id = terrainProgram_;
   for (MeshProgram* program : {&mesh_, &untextured_, &terrain_}) program->Find(gl_);
+  if (skyProgram_) {
+    auto at = [&](const char* name) { return gl_.GetUniformLocation(skyProgram_, name); };
+    sky_ = {at("uInverseViewProj"), at("uToSun"), at("uSunColor"), at("uZenith"), at("uHorizon"), at("uGround")};
+  }
 }
 
 void SceneRenderer::MeshProgram::Find(const Gl& gl) {
@@ -709,14 +707,13 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
   gl_.Disable(GL_CULL_FACE);
   gl_.DepthMask(GL_FALSE);
   gl_.UseProgram(skyProgram_);
-  auto sky = [&](const char* n) { return Uniform(gl_, skyProgram_, skyUniforms_, n); };
   glm::mat4 inverse = glm::inverse(viewProj);
-  gl_.UniformMatrix4fv(sky("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
-  gl_.Uniform3f(sky("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
-  gl_.Uniform3f(sky("uSunColor"), light.sunColor.x, light.sunColor.y, light.sunColor.z);
-  gl_.Uniform3f(sky("uZenith"), light.zenith.x, light.zenith.y, light.zenith.z);
-  gl_.Uniform3f(sky("uHorizon"), light.horizon.x, light.horizon.y, light.horizon.z);
-  gl_.Uniform3f(sky("uGround"), light.ground.x, light.ground.y, light.ground.z);
+  gl_.UniformMatrix4fv(sky_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
+  gl_.Uniform3f(sky_.toSun, light.toSun.x, light.toSun.y, light.toSun.z);
+  gl_.Uniform3f(sky_.sunColor, light.sunColor.x, light.sunColor.y, light.sunColor.z);
+  gl_.Uniform3f(sky_.zenith, light.zenith.x, light.zenith.y, light.zenith.z);
+  gl_.Uniform3f(sky_.horizon, light.horizon.x, light.horizon.y, light.horizon.z);
+  gl_.Uniform3f(sky_.ground, light.ground.x, light.ground.y, light.ground.z);
   gl_.BindVertexArray(skyVao_);
   gl_.DrawArrays(GL_TRIANGLES, 0, 3);
   current = skyProgram_;

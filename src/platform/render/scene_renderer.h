@@ -133,7 +133,9 @@ class SceneRenderer {
 
   MeshProgram mesh_, untextured_, terrain_;
   GLuint meshProgram_ = 0, untexturedProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
-  std::map<std::string, GLint> skyUniforms_;
+  struct SkyUniforms {
+    GLint inverseViewProj = -1, toSun = -1, sunColor = -1, zenith = -1, horizon = -1, ground = -1;
+  } sky_;
   std::map<std::string, GpuMesh> builtin_, coarse_;
   std::map<const engine::GameObject*, GpuMesh> terrains_;
   std::map<std::pair<const engine::MeshRenderer*, const GpuMesh*>, BuriedCut> cuts_;
