@@ -238,14 +238,11 @@ ViewSetup MakeView(const engine::Camera& camera, float aspect) {
 }
 
 SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures) : gl_(gl), textures_(textures) {
-  meshProgram_ = BuildMeshProgram(gl_, "mesh");
-  untexturedProgram_ = BuildMeshProgram(gl_, "untextured mesh");
-  terrainProgram_ = BuildMeshProgram(gl_, "terrain");
+  mesh_.id = BuildMeshProgram(gl_, "mesh");
+  untextured_.id = BuildMeshProgram(gl_, "untextured mesh");
+  terrain_.id = BuildMeshProgram(gl_, "terrain");
   skyProgram_ = BuildProgram(gl_, "sky", kSkyVertex, kSkyFragment);
   gl_.GenVertexArrays(1, &skyVao_);
-  mesh_.id = meshProgram_;
-  untextured_.id = untexturedProgram_;
-  terrain_.id = terrainProgram_;
   for (MeshProgram* program : {&mesh_, &untextured_, &terrain_}) program->Find(gl_);
   if (skyProgram_) {
     auto at = [&](const char* name) { return gl_.GetUniformLocation(skyProgram_, name); };
@@ -282,9 +279,8 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [object, mesh] : terrains_) Free(mesh);
   for (auto& [key, cut] : cuts_) Free(cut.mesh);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
-  if (meshProgram_) gl_.DeleteProgram(meshProgram_);
-  if (untexturedProgram_) gl_.DeleteProgram(untexturedProgram_);
-  if (terrainProgram_) gl_.DeleteProgram(terrainProgram_);
+  for (const MeshProgram* program : {&mesh_, &untextured_, &terrain_})
+    if (program->id) gl_.DeleteProgram(program->id);
   if (skyProgram_) gl_.DeleteProgram(skyProgram_);
 }
 
@@ -478,10 +474,6 @@ const SceneRenderer::GpuMesh* SceneRenderer::CoarseFor(const std::string& name) 
   return it == coarse_.end() ? nullptr : &it->second;
 }
 
-SceneRenderer::MeshProgram& SceneRenderer::ProgramOf(GLuint id) {
-  return id == meshProgram_ ? mesh_ : id == untexturedProgram_ ? untextured_ : terrain_;
-}
-
 SceneRenderer::Light SceneRenderer::LightOf(const engine::Light* sun) const {
   Light light;
   Vec3 color(1, 0.96f, 0.9f);
@@ -549,7 +541,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
     gl_.Uniform1i(terrain_.layers[k], 1 + k);
     gl_.BindSampler(GLuint(1 + k), textures_.repeatSampler());
   }
-  gl_.UseProgram(meshProgram_);
+  gl_.UseProgram(mesh_.id);
   gl_.Uniform1i(mesh_.texture, 0);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindSampler(0, textures_.repeatSampler());
@@ -606,7 +598,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
   });
   std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
-  GLuint current = meshProgram_, boundTexture = 0, boundVao = 0;
+  GLuint current = mesh_.id, boundTexture = 0, boundVao = 0;
   auto use = [&](GLuint program) {
     if (program != current) gl_.UseProgram(program);
     current = program;
@@ -638,8 +630,8 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
   auto drawItem = [&](const Item& item) {
     const engine::Material& m = *item.material;
     const Texture* tex = item.layers ? nullptr : textures_.Get(m.texture);
-    use(item.layers ? terrainProgram_ : tex ? meshProgram_ : untexturedProgram_);
-    MeshProgram& program = ProgramOf(current);
+    MeshProgram& program = item.layers ? terrain_ : tex ? mesh_ : untextured_;
+    use(program.id);
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     gl_.UniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.model));
     gl_.UniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));

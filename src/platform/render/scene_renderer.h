@@ -46,7 +46,7 @@ class SceneRenderer {
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
-  bool ok() const { return meshProgram_ && untexturedProgram_ && terrainProgram_ && skyProgram_; }
+  bool ok() const { return mesh_.id && untextured_.id && terrain_.id && skyProgram_; }
 
   struct Stats {
     int drawn = 0, culled = 0;  // draws, and meshes outside the view
@@ -126,13 +126,12 @@ class SceneRenderer {
     void Find(const Gl& gl);
     void Forget() { lastUvTransform = engine::Vec4(0), lastColor = engine::Vec4(-1); }
   };
-  MeshProgram& ProgramOf(GLuint id);
 
   const Gl& gl_;
   TextureCache& textures_;
 
   MeshProgram mesh_, untextured_, terrain_;
-  GLuint meshProgram_ = 0, untexturedProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+  GLuint skyProgram_ = 0, skyVao_ = 0;
   struct SkyUniforms {
     GLint inverseViewProj = -1, toSun = -1, sunColor = -1, zenith = -1, horizon = -1, ground = -1;
   } sky_;
