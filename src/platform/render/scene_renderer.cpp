@@ -2,10 +2,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/engine/log.h"
@@ -19,9 +21,20 @@ using engine::Vec4;
 namespace {
 
 constexpr int kMaxTerrainLayers = 4;  // texture units 1 to 4
+
 // A software rasteriser's threads start on what is flushed while the calling thread goes on
-// with the next draws; without a flush they wait for the whole scene.
-constexpr size_t kFlushEveryTriangles = 3000;
+// with the next draws; without a flush they wait for the whole scene. A flush wakes every raster
+// thread, so the more there are, the fewer and larger the flushes: 3,000 triangles for two threads.
+size_t FlushEveryTriangles() {
+  int threads = 0;
+  if (const char* set = std::getenv("LP_NUM_THREADS")) {
+    threads = std::atoi(set);
+  } else {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) threads = CPU_COUNT(&cpus);
+  }
+  return size_t(1500 * std::clamp(threads, 2, 16));
+}
 
 // Light, specular and the layer mix are worked out per vertex, where the eye cannot tell them
 // from per-pixel work on these meshes; only the fog, which changes fast along long road pieces,
@@ -237,7 +250,8 @@ ViewSetup MakeView(const engine::Camera& camera, float aspect) {
   return v;
 }
 
-SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures) : gl_(gl), textures_(textures) {
+SceneRenderer::SceneRenderer(const Gl& gl, TextureCache& textures)
+    : gl_(gl), textures_(textures), flushEveryTriangles_(FlushEveryTriangles()) {
   mesh_.id = BuildMeshProgram(gl_, "mesh");
   untextured_.id = BuildMeshProgram(gl_, "untextured mesh");
   terrain_.id = BuildMeshProgram(gl_, "terrain");
@@ -689,7 +703,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
   size_t flushed = 0;
   for (const Item& item : opaque) {
     drawItem(item);
-    if (stats.triangles - flushed >= kFlushEveryTriangles) {
+    if (stats.triangles - flushed >= flushEveryTriangles_) {
       gl_.Flush();
       flushed = stats.triangles;
     }

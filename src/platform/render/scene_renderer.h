@@ -129,6 +129,7 @@ class SceneRenderer {
 
   const Gl& gl_;
   TextureCache& textures_;
+  const size_t flushEveryTriangles_;
 
   MeshProgram mesh_, untextured_, terrain_;
   GLuint skyProgram_ = 0, skyVao_ = 0;
