@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/component_cast.h"
 #include "platform/vehicle/mobile_controls.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -57,13 +58,13 @@ Vec4 Tint(ControlId id) {
 
 void SizeControls(const engine::Engine& engine, Vec2 screen) {
   for (engine::Component* c : engine.AllComponents())
-    if (auto* controls = dynamic_cast<vehicle::MobileControls*>(c)) controls->screenSize = screen;
+    if (auto* controls = engine::ComponentCast<vehicle::MobileControls>(c)) controls->screenSize = screen;
 }
 
 void DrawControls(const engine::Engine& engine, const std::vector<engine::Component*>& components, QuadBatch& batch,
                   TextPainter& text) {
   for (engine::Component* component : components) {
-    auto* controls = dynamic_cast<const vehicle::MobileControls*>(component);
+    auto* controls = engine::ComponentCast<const vehicle::MobileControls>(component);
     if (!controls || !controls->isActiveAndEnabled()) continue;
     for (const vehicle::OnScreenControl& c : controls->controls()) {
       if (!c.visible) continue;

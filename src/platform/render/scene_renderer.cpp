@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/engine/component_cast.h"
 #include "platform/engine/log.h"
 #include "platform/engine/terrain.h"
 
@@ -230,7 +231,7 @@ float LargestScale(const glm::mat4& model) {
 const engine::Camera* ActiveCamera(const engine::Engine& engine) {
   const engine::Camera* best = nullptr;
   for (engine::Component* c : engine.AllComponents()) {
-    auto* camera = dynamic_cast<const engine::Camera*>(c);
+    auto* camera = engine::ComponentCast<const engine::Camera>(c);
     if (camera && camera->isActiveAndEnabled() && (!best || camera->depth > best->depth)) best = camera;
   }
   return best;
@@ -518,11 +519,11 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
   const engine::Light* sun = nullptr;
   renderers_.clear();
   for (engine::Component* c : components) {
-    if (auto* renderer = dynamic_cast<const engine::MeshRenderer*>(c)) {
+    if (auto* renderer = engine::ComponentCast<const engine::MeshRenderer>(c)) {
       if (renderer->isActiveAndEnabled()) renderers_.push_back(renderer);
-    } else if (auto* view = dynamic_cast<const engine::Camera*>(c)) {
+    } else if (auto* view = engine::ComponentCast<const engine::Camera>(c)) {
       if (view->isActiveAndEnabled() && (!camera || view->depth > camera->depth)) camera = view;
-    } else if (auto* l = dynamic_cast<const engine::Light*>(c); l && !sun && l->isActiveAndEnabled()) {
+    } else if (auto* l = engine::ComponentCast<const engine::Light>(c); l && !sun && l->isActiveAndEnabled()) {
       sun = l;
     }
   }

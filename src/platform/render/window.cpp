@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/builtin.h"
+#include "platform/engine/component_cast.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_reload.h"
 #include "platform/render/ad_overlay.h"
@@ -831,7 +832,7 @@ void DesktopWindow::UpdateSound(const std::vector<engine::Component*>& component
   mixer_.SetMaster(engine_.audio.masterVolume());
   mixer_.BeginLoops();
   for (engine::Component* c : components) {
-    auto* source = dynamic_cast<engine::AudioSource*>(c);
+    auto* source = engine::ComponentCast<engine::AudioSource>(c);
     // Clips played once arrive through the engine's one-shot output; here only the loops.
     if (!source || !source->isActiveAndEnabled() || !source->isPlaying() || !source->loop || source->clip.name.empty())
       continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/component_cast.h"
+
 namespace ui {
 
 float CanvasScale(Vec2 screen, Vec2 reference) {
@@ -63,7 +65,11 @@ struct Builder {
 
 void FindCanvases(engine::GameObject* object, std::vector<engine::Canvas*>& out) {
   if (!object->activeSelf() || object->removed()) return;
-  if (auto* canvas = object->GetComponent<engine::Canvas>(); canvas && canvas->enabled()) {
+  for (const auto& c : object->components()) {
+    // The first Canvas, as GetComponent finds it, without a dynamic_cast per component each frame.
+    auto* canvas = engine::ComponentCast<engine::Canvas>(c.get());
+    if (!canvas) continue;
+    if (!canvas->enabled()) break;
     out.push_back(canvas);  // a canvas inside it belongs to its tree
     return;
   }
