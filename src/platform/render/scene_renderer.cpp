@@ -228,15 +228,6 @@ float LargestScale(const glm::mat4& model) {
 
 }  // namespace
 
-const engine::Camera* ActiveCamera(const engine::Engine& engine) {
-  const engine::Camera* best = nullptr;
-  for (engine::Component* c : engine.AllComponents()) {
-    auto* camera = engine::ComponentCast<const engine::Camera>(c);
-    if (camera && camera->isActiveAndEnabled() && (!best || camera->depth > best->depth)) best = camera;
-  }
-  return best;
-}
-
 ViewSetup MakeView(const engine::Camera& camera, float aspect) {
   const engine::Transform& t = *camera.transform();
   ViewSetup v;
@@ -514,7 +505,8 @@ SceneRenderer::Light SceneRenderer::LightOf(const engine::Light* sun) const {
 
 SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& components, engine::Vec2 viewport) {
   Stats stats;
-  // One walk over the components finds the camera (as ActiveCamera does), the sun and the meshes.
+  // One walk over the components finds the camera that draws (the highest depth among visible,
+  // enabled cameras, the first of equals), the sun and the meshes.
   const engine::Camera* camera = nullptr;
   const engine::Light* sun = nullptr;
   renderers_.clear();
@@ -676,17 +668,17 @@ SceneRenderer::Stats SceneRenderer::Draw(const std::vector<engine::Component*>& 
     // A terrain: its chunks in view, at their levels; a mesh: its sides that may face the eye.
     if (!item.mesh->chunks.empty())
       TerrainRuns(*item.mesh, item.model, planes, {view.eye, light.toSun, pixelsPerUnitAtOneMetre, fogDensity, 1},
-                  terrainRuns_);
+                  runs_);
     else
-      FacingRuns(*item.mesh, item.submesh, item.model, view.eye, terrainRuns_);
-    if (terrainRuns_.empty()) return;
-    if (terrainRuns_.size() == 1) {
-      draw(terrainRuns_[0].first, terrainRuns_[0].count);
+      FacingRuns(*item.mesh, item.submesh, item.model, view.eye, runs_);
+    if (runs_.empty()) return;
+    if (runs_.size() == 1) {
+      draw(runs_[0].first, runs_[0].count);
       return;
     }
     runCounts_.clear();
     runOffsets_.clear();
-    for (const IndexRun& run : terrainRuns_) {
+    for (const IndexRun& run : runs_) {
       runCounts_.push_back(GLsizei(run.count));
       runOffsets_.push_back(reinterpret_cast<const void*>(uintptr_t(run.first) * sizeof(uint32_t)));
       stats.triangles += run.count / 3;

@@ -30,9 +30,6 @@ bool TerrainOf(const engine::GameObject& object, TerrainShape& shape);
 // Changes when the physics terrain's heights may have changed; 0 when there is none.
 uint64_t TerrainFingerprint(const engine::GameObject& object);
 
-// The camera that draws: the highest depth among visible, enabled cameras (the first of equals).
-const engine::Camera* ActiveCamera(const engine::Engine& engine);
-
 struct ViewSetup {
   glm::mat4 view{1}, projection{1};
   engine::Vec3 eye{0, 0, 0};
@@ -141,8 +138,8 @@ class SceneRenderer {
   std::map<std::pair<const engine::MeshRenderer*, const GpuMesh*>, BuriedCut> cuts_;
   std::set<std::string> unknown_;  // mesh names already reported
   std::vector<const engine::MeshRenderer*> renderers_;  // this frame's visible ones, kept for its memory
-  std::vector<IndexRun> terrainRuns_;                   // one draw's, kept for its memory
-  std::vector<GLsizei> runCounts_;                      // and the same as MultiDrawElements takes them
+  std::vector<IndexRun> runs_;         // one draw's chunks or facing groups, kept for its memory
+  std::vector<GLsizei> runCounts_;     // and the same as MultiDrawElements takes them
   std::vector<const void*> runOffsets_;
 };
 
